@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need beyond a plain Debian machine with a compiler:
+# CMake, GoogleTest and the archivers whose lines the default archiver list holds.
+set -euo pipefail
+
+packages=(cmake g++ libgtest-dev zip unzip p7zip-full arj lhasa unar)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+    missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq "${missing[@]}" >/dev/null

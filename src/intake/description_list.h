@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/collection.h"
+#include "platform/text.h"
+
+namespace kavren {
+
+// What one TIC or DSC file said about one file.
+struct DescriptionRecord {
+  bool used = false;     // set when the described file was found in a file area
+  Text sourceName;       // the announcement's own name, at most 12 characters
+  Text fileName;         // the described file, upper case, at most 12 characters: the key
+  Text description;      // one line, as written
+  bool sourceNameCut = false;  // the announcement's name did not fit: it deletes nothing
+};
+
+DescriptionRecord makeDescriptionRecord(std::string_view sourceName, std::string_view fileName,
+                                        std::string_view description);
+
+// Records by described file, in byte order; the first record for a name stays.
+class DescriptionList {
+ public:
+  // False when a record for the name was present; the new one is dropped.
+  bool insert(DescriptionRecord record);
+  DescriptionRecord* find(const Text& fileName);
+  const DescriptionRecord* find(const Text& fileName) const;
+  // Marks the record for the name used, when there is one.
+  void markUsed(const Text& fileName);
+  std::size_t count() const { return records_.count(); }
+  auto begin() const { return records_.begin(); }  // pairs of (fileName, record)
+  auto end() const { return records_.end(); }
+
+ private:
+  SortedCollection<DescriptionRecord> records_;
+};
+
+}  // namespace kavren

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "intake/description_list.h"
+#include "platform/text.h"
+
+namespace kavren {
+
+// Reads every *.DSC file of the directory and, depth first, of the tree below it.
+void scanDscTree(const Text& directory, DescriptionList& dscs);
+
+}  // namespace kavren

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/collection.h"
+#include "platform/text.h"
+#include "run/settings.h"
+
+namespace kavren {
+
+// The area directories: upper case, no trailing backslash, sorted, no duplicates.
+using AreaList = SortedTexts;
+
+struct ArchiverRecord {
+  Text extension;  // upper case, at most 3 characters, no point
+  Text command;    // as written in the list: programs and options keep their case
+};
+using ArchiverList = Collection<ArchiverRecord>;
+
+// Reads the area list (AREALIST) and the archiver list (ARCLIST). An area list that cannot
+// be opened is reported and ends the run; a missing archiver list is reported only.
+void loadLists(const Settings& settings, AreaList& areas, ArchiverList& archivers);
+
+}  // namespace kavren

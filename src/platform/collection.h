@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/text.h"
+
+namespace kavren {
+
+// Items in the order they were appended. kavren-dos stops at its collection limit.
+template <class Item>
+class Collection {
+ public:
+  void append(Item item) {
+    platform::admitItem(items_.size());
+    items_.push_back(std::move(item));
+  }
+  std::size_t count() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  // An index out of range is an internal failure, reported as such.
+  const Item& at(std::size_t position) const {
+    if (position >= items_.size()) platform::runtimeFailure(platform::failureBadIndex);
+    return items_[position];
+  }
+  void clear() { items_.clear(); }
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+
+ private:
+  std::vector<Item> items_;
+};
+
+// Values kept in byte order of their keys; the first value inserted for a key stays and a
+// later one is discarded. A tree, so that filling it costs n log n however it arrives.
+template <class Value>
+class SortedCollection {
+ public:
+  // False when the key was present: the list is unchanged and the value dropped.
+  bool insert(const Text& key, Value value) {
+    if (items_.find(key) != items_.end()) return false;
+    platform::admitItem(items_.size());
+    items_.emplace(key, std::move(value));
+    return true;
+  }
+  Value* find(const Text& key) {
+    auto found = items_.find(key);
+    return found == items_.end() ? nullptr : &found->second;
+  }
+  const Value* find(const Text& key) const {
+    auto found = items_.find(key);
+    return found == items_.end() ? nullptr : &found->second;
+  }
+  bool contains(const Text& key) const { return items_.find(key) != items_.end(); }
+  std::size_t count() const { return items_.size(); }
+  // Walks (key, value) pairs in key order: position 0 first.
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+
+ private:
+  std::map<Text, Value> items_;
+};
+
+// A sorted set of texts without duplicates: area paths, listed names.
+struct NoValue {};
+using SortedTexts = SortedCollection<NoValue>;
+
+}  // namespace kavren

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/text.h"
+
+namespace kavren {
+
+enum class KillMode { yes, no, used };
+
+// The run's configuration, one value per settings key, each with its default.
+struct Settings {
+  Text ticDir;
+  Text dscDir;
+  Text areaList;
+  Text arcList;
+  KillMode killTics = KillMode::no;
+  KillMode killDsc = KillMode::no;
+  bool logSkipped = true;
+  bool killMissed = false;
+  bool logMissed = true;
+  Text downloadCounter = "[00]";
+  Text defaultDescription = "No description found";
+  std::int32_t maxDescriptionLines;
+};
+
+// The defaults, with the list paths the run derived from the program's path.
+Settings defaultSettings(const Text& areaList, const Text& arcList);
+
+// Reads the settings file into `settings`; what it does not set keeps its value. Silent.
+void readSettings(std::string_view path, Settings& settings);
+
+// A list path without a directory part gets the program's own directory in front.
+Text completeListPath(std::string_view path);
+
+// The MAXDESCRIPTIONLINES text as a number: decimal or $hex with an optional sign; 0 when
+// the text is anything else or does not fit 32 bits.
+std::int32_t convertNumber(std::string_view text);
+
+}  // namespace kavren

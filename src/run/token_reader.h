@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/platform.h"
+#include "platform/text.h"
+
+namespace kavren {
+
+enum class LineCase { asWritten, upper };
+
+// Reads words and lines from a text file: the settings, the area and archiver lists, TIC and
+// DSC files. Blanks, tabs, commas, colons, CR and LF separate words. A missing file reads as
+// an empty one. Once the file is exhausted the reader stays ended.
+class TokenReader {
+ public:
+  explicit TokenReader(std::string_view path);
+
+  // False once a read went past the end or failed.
+  bool ok() const;
+  // The next word, upper-cased, at most 255 characters; the NUL word when none is left.
+  Text readWord();
+  // The rest of this line or the next non-empty one, without trailing blanks.
+  Text readLine(LineCase lineCase);
+
+ private:
+  unsigned char next();
+
+  platform::ByteStream stream_;
+  bool styleKnown_ = false;
+  bool lfStyle_ = false;
+};
+
+}  // namespace kavren

@@ -1,0 +1,62 @@
+#pragma once
+
+// Test support: scratch directories on the real disk, file bytes in and out, and runs of the
+// built executables with a chosen working directory and environment.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kavren::testing {
+
+// A fresh directory under the system's temporary directory, removed when the test passed and
+// kept (its path printed) when it failed.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  // path() + "/" + relative
+  std::string operator/(const std::string& relative) const;
+
+ private:
+  std::string path_;
+};
+
+// Writes the bytes, creating missing parent directories.
+void writeFile(const std::string& path, const std::string& bytes);
+std::string readFile(const std::string& path);
+bool exists(const std::string& path);
+void makeDirectories(const std::string& path);
+
+struct RunResult {
+  int status = -1;  // the exit status, or 128 + signal
+  std::string out;
+  std::string err;
+};
+
+struct RunOptions {
+  std::string workingDirectory;
+  // Variables to set on top of a clean environment (PATH and HOME kept); nullopt unsets.
+  std::map<std::string, std::optional<std::string>> environment;
+  std::string argv0;  // defaults to the executable's path
+};
+
+// Runs the executable and waits for it.
+RunResult run(const std::string& executable, const RunOptions& options);
+
+// The two built executables.
+std::string kavrenExe();
+std::string kavrenDosExe();
+
+// Standard output lines joined with CR LF, each line ended: what kavren's screen looks like.
+std::string crlfLines(const std::vector<std::string>& lines);
+
+// The three-line start banner, CR LF ended.
+std::string banner();
+
+}  // namespace kavren::testing
