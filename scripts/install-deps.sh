@@ -3,7 +3,7 @@
 # CMake, GoogleTest and the archivers whose lines the default archiver list holds.
 set -euo pipefail
 
-packages=(cmake g++ libgtest-dev zip unzip p7zip-full arj lhasa unar)
+packages=(cmake g++ libgtest-dev zip unzip p7zip-full arj unar bzip2 xz-utils tar gzip)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

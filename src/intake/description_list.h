@@ -9,10 +9,10 @@ namespace kavren {
 
 // What one TIC or DSC file said about one file.
 struct DescriptionRecord {
-  bool used = false;     // set when the described file was found in a file area
-  Text sourceName;       // the announcement's own name, at most 12 characters
-  Text fileName;         // the described file, upper case, at most 12 characters: the key
-  Text description;      // one line, as written
+  bool used = false;           // set when the described file was found in a file area
+  Text sourceName;             // the announcement's own name, at most 12 characters
+  Text fileName;               // the described file, upper case, at most 12 characters: the key
+  Text description;            // one line, as written
   bool sourceNameCut = false;  // the announcement's name did not fit: it deletes nothing
 };
 

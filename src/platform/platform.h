@@ -120,8 +120,11 @@ class Listing {
   const std::string& hostDirectory() const { return hostDirectory_; }
 
  private:
+  void index();
+
   std::string hostDirectory_;
-  std::vector<Match> entries_;  // sorted by name
+  std::vector<Match> entries_;            // sorted by name, then by the name as stored
+  std::vector<std::size_t> byUpperName_;  // positions in entries_, by upper-cased name
 };
 
 // A directory search for `pattern` (directory + wildcard): every match, in byte order. A
@@ -237,11 +240,10 @@ class OutputFile {
   bool finish();
 
  private:
-  OutputFile(int fd, std::string hostPath, std::uint64_t size, int lastByte);
+  OutputFile(int fd, std::uint64_t size, int lastByte);
   bool flushCopied();
 
   int fd_;
-  std::string hostPath_;
   std::uint64_t size_;
   int lastByte_;
   bool copyFailed_ = false;

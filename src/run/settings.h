@@ -22,7 +22,9 @@ struct Settings {
   bool logMissed = true;
   Text downloadCounter = "[00]";
   Text defaultDescription = "No description found";
-  std::int32_t maxDescriptionLines;
+  std::int32_t maxDescriptionLines = 0;  // set by defaultSettings()
+
+  friend bool operator==(const Settings&, const Settings&) = default;
 };
 
 // The defaults, with the list paths the run derived from the program's path.

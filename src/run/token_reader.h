@@ -18,6 +18,8 @@ class TokenReader {
 
   // False once a read went past the end or failed.
   bool ok() const;
+  // False when the file could not be opened: a missing list is reported, an empty one is not.
+  bool opened() const { return stream_.status() != platform::ByteStream::notOpened; }
   // The next word, upper-cased, at most 255 characters; the NUL word when none is left.
   Text readWord();
   // The rest of this line or the next non-empty one, without trailing blanks.

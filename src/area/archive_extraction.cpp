@@ -1,0 +1,50 @@
+#include "area/archive_extraction.h"
+
+#include <string>
+
+#include "platform/platform.h"
+
+namespace kavren {
+
+namespace {
+
+constexpr std::string_view descriptionFile = "FILE_ID.DIZ";
+
+// Only a plain file is read: an archive can carry a link to any file of the host, or a pipe
+// that would never end.
+bool holdsPlainFile(std::string_view name) {
+  const auto found = platform::search(name, platform::SearchMask::files);
+  return !found.empty() && !found.front().throughLink;
+}
+
+void extractWith(const ArchiverRecord& archiver, std::string_view hostPath, DescriptionLines& lines,
+                 std::size_t wanted) {
+  platform::deleteEverySpelling(descriptionFile);
+  std::string argumentText = " /c " + archiver.command.str() + " ";
+  argumentText.append(hostPath);
+  argumentText += " FILE_ID.DIZ > nul";
+  const int error = platform::runCommand(platform::environment("COMSPEC"), argumentText);
+  if (error != 0) platform::writeLine("DOS Error : " + std::to_string(error));
+
+  if (!holdsPlainFile(descriptionFile)) return;
+  platform::LineReader reader(descriptionFile);
+  if (reader.opened() != platform::LineReader::Opened::yes) return;
+  std::string line;
+  while (lines.count() < wanted && reader.next(line)) {
+    if (!line.empty()) lines.append(cut(line, Text::limit));
+  }
+}
+
+}  // namespace
+
+void extractArchiveDescription(const ArchiverList& archivers, std::string_view hostPath,
+                               std::string_view extension, DescriptionLines& lines,
+                               std::size_t wanted) {
+  if (platform::holdsCommandSyntax(hostPath)) return;
+  const std::string_view key = extension.empty() ? extension : extension.substr(1, 3);
+  for (const ArchiverRecord& archiver : archivers) {
+    if (archiver.extension.view() == key) extractWith(archiver, hostPath, lines, wanted);
+  }
+}
+
+}  // namespace kavren

@@ -1,0 +1,184 @@
+#include "area/area_processor.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "area/entry_writer.h"
+#include "platform/collection.h"
+#include "platform/platform.h"
+
+namespace kavren {
+
+namespace {
+
+using platform::SearchMask;
+
+constexpr std::string_view listName = "FILES.BBS";
+constexpr std::string_view tempName = "$KAVREN$.TMP";
+
+Text inArea(const Text& directory, std::string_view name) {
+  return directory + "\\" + name;
+}
+
+// The name the file has on disk now, for keeping the area's listing true to kavren's writes.
+std::string diskName(const Text& path) {
+  const std::string host = platform::hostPath(path);
+  return host.substr(host.rfind('/') + 1);
+}
+
+// The file an entry line names: the text before its first blank (a tab is part of the name).
+// Empty and blank-led lines continue the entry before them.
+std::optional<std::string_view> entryName(std::string_view line) {
+  if (line.empty() || line.front() == ' ') return std::nullopt;
+  return line.substr(0, line.find(' '));
+}
+
+bool listedFileExists(const platform::Listing& listing, const Text& directory,
+                      std::string_view name) {
+  if (name.find_first_of("\\/") == std::string_view::npos) {
+    return listing.anyMatch(name, SearchMask::files);
+  }
+  return !platform::search(inArea(directory, name), SearchMask::files).empty();
+}
+
+// A name with a blank or a control byte would not read back as the same name, and one with a
+// backslash or a colon would be taken apart as a path.
+bool canBeListed(std::string_view name) {
+  for (char c : name) {
+    if (static_cast<unsigned char>(c) <= ' ' || c == '\\' || c == ':') return false;
+  }
+  return true;
+}
+
+// Reading the list: learns the listed names that exist and reports the missing ones; with a
+// temporary list, copies every line that does not belong to a missing file's entry.
+class ListCheck {
+ public:
+  ListCheck(bool logMissed, const Text& directory, const platform::Listing& listing,
+            SortedTexts& listed)
+      : logMissed_(logMissed), directory_(directory), listing_(listing), listed_(listed) {}
+
+  void read(platform::LineReader& reader, platform::OutputFile* kept) {
+    std::string line;
+    // A list of zero bytes still gives one empty line.
+    bool gotLine = reader.next(line);
+    do {
+      lastLineOpen_ = gotLine && !reader.lastLineEnded();
+      check(cut(line, Text::limit));
+      if (kept != nullptr && !missing_) {
+        kept->copy(line);
+        kept->copy(platform::lineEnd(reader.style()));
+      }
+    } while ((gotLine = reader.next(line)));
+  }
+
+  // Whether the list's last line was left without its line end.
+  bool lastLineOpen() const { return lastLineOpen_; }
+
+ private:
+  void check(const Text& tested) {
+    const auto name = entryName(tested);
+    if (!name || *name == tempName) return;
+    missing_ = !listedFileExists(listing_, directory_, *name);
+    if (!missing_) {
+      listed_.insert(upperCase(*name), {});
+    } else if (logMissed_) {
+      platform::writeLine("Deleting missing file '" + upperCase(*name).str() + "'");
+    }
+  }
+
+  bool logMissed_;
+  const Text& directory_;
+  const platform::Listing& listing_;
+  SortedTexts& listed_;
+  bool missing_ = false;
+  bool lastLineOpen_ = false;
+};
+
+// A failed rewrite leaves the list as it was and ends the run.
+[[noreturn]] void abandonRewrite(std::unique_ptr<platform::OutputFile> temp, const Text& tempPath) {
+  temp.reset();
+  platform::deleteFile(tempPath);
+  platform::endRun();
+}
+
+std::unique_ptr<platform::OutputFile> appendTo(const Text& listPath) {
+  auto list = platform::OutputFile::append(listPath);
+  if (!list) platform::endRun();
+  return list;
+}
+
+// Checks the area's list, rewrites it without the missing files' entries when KILLMISSED is
+// on, and opens it for the new entries. Ends the run when the list cannot be handled.
+EntryList openList(const Board& board, const Text& directory, platform::Listing& listing,
+                   SortedTexts& listed) {
+  const Text listPath = inArea(directory, listName);
+  platform::LineReader reader(listPath);
+  if (reader.opened() == platform::LineReader::Opened::failed) platform::endRun();
+  if (reader.opened() == platform::LineReader::Opened::missing) {
+    auto created = platform::OutputFile::create(listPath);
+    if (!created) platform::endRun();
+    listing.recordCreated(diskName(listPath));
+    return EntryList(std::move(created), platform::LineStyle::crlf, false);
+  }
+
+  ListCheck check(board.settings.logMissed, directory, listing, listed);
+  if (!board.settings.killMissed) {
+    check.read(reader, nullptr);
+    if (reader.failed()) platform::endRun();
+    auto list = appendTo(listPath);
+    const bool lastLineOpen = check.lastLineOpen() && list->lastByte() != -1;
+    return EntryList(std::move(list), reader.style(), lastLineOpen);
+  }
+
+  const Text tempPath = inArea(directory, tempName);
+  auto temp = platform::OutputFile::create(tempPath);
+  if (!temp) platform::endRun();
+  listing.recordCreated(diskName(tempPath));
+  check.read(reader, temp.get());
+  const std::string tempOnDisk = diskName(tempPath);
+  if (reader.failed() || !temp->finish() || !platform::replaceFile(tempPath, listPath)) {
+    abandonRewrite(std::move(temp), tempPath);
+  }
+  listing.recordRemoved(tempOnDisk);
+  return EntryList(appendTo(listPath), reader.style(), false);
+}
+
+void enterFiles(Board& board, const Text& directory, const platform::Listing& listing,
+                const SortedTexts& listed, EntryList& list) {
+  DescriptionLines lines;
+  for (const platform::Match& file : listing.matches("*.*", SearchMask::files)) {
+    const Text name = upperCase(file.name);
+    board.dscs.markUsed(name);
+    board.tics.markUsed(name);
+    if (name.view().starts_with("FILES.")) continue;
+
+    const std::string prefix = nameColumn(cut(name, 12)) + " : ";
+    if (listed.contains(name)) {
+      if (board.settings.logSkipped) {
+        platform::writeLine(prefix + "Already in " + std::string(listName) + ", skipped");
+      }
+    } else if (!canBeListed(name)) {
+      platform::writeLine(prefix + "Name cannot be listed");
+    } else {
+      platform::write(prefix);
+      const NewFile newFile{inArea(directory, name), listing.hostDirectory() + "/" + file.diskName};
+      platform::writeLine(writeEntry(newFile, board, list, lines));
+    }
+  }
+}
+
+}  // namespace
+
+void processArea(const Text& directory, Board& board) {
+  platform::writeLine("Processing directory " + directory.str());
+  platform::Listing listing = platform::Listing::read(directory);
+  SortedTexts listed;
+  EntryList list = openList(board, directory, listing, listed);
+  enterFiles(board, directory, listing, listed, list);
+}
+
+}  // namespace kavren

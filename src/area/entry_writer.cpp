@@ -1,0 +1,92 @@
+#include "area/entry_writer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+namespace kavren {
+
+namespace {
+
+constexpr std::size_t nameWidth = 12;
+constexpr std::size_t continuationIndent = 36;
+
+// A CR, LF or Ctrl-Z inside a written text would end the entry's line or the whole list for
+// every reader; each becomes a blank.
+std::string listable(std::string_view text) {
+  std::string clean(text);
+  std::replace_if(
+      clean.begin(), clean.end(), [](char c) { return c == '\r' || c == '\n' || c == '\x1a'; },
+      ' ');
+  return clean;
+}
+
+std::string cutToLimit(std::string line) {
+  if (line.size() > Text::limit) line.resize(Text::limit);
+  return line;
+}
+
+void gatherDescription(const NewFile& file, const Text& fileName, std::string_view extension,
+                       const Board& board, DescriptionLines& lines) {
+  const auto wanted = static_cast<std::size_t>(board.settings.maxDescriptionLines);
+  if (const DescriptionRecord* tic = board.tics.find(fileName)) {
+    lines.append(tic->description);
+  } else {
+    extractArchiveDescription(board.archivers, file.hostPath, extension, lines, wanted);
+  }
+  if (!lines.empty()) return;
+  if (const DescriptionRecord* dsc = board.dscs.find(fileName)) lines.append(dsc->description);
+}
+
+std::string entryText(std::string_view head, const DescriptionLines& lines,
+                      const Settings& settings, std::string_view lineEnd) {
+  if (lines.empty()) {
+    return cutToLimit(std::string(head) + listable(settings.defaultDescription)) +
+           std::string(lineEnd);
+  }
+  const std::size_t written =
+      std::min(lines.count(), static_cast<std::size_t>(settings.maxDescriptionLines));
+  std::string entry = std::string(head) + listable(lines.at(0)) + std::string(lineEnd);
+  for (std::size_t i = 1; i < written; ++i) {
+    entry += cutToLimit(std::string(continuationIndent, ' ') + listable(lines.at(i)));
+    entry += lineEnd;
+  }
+  return entry;
+}
+
+}  // namespace
+
+EntryList::EntryList(std::unique_ptr<platform::OutputFile> file, platform::LineStyle style,
+                     bool lastLineOpen)
+    : file_(std::move(file)), style_(style), lastLineOpen_(lastLineOpen) {}
+
+bool EntryList::write(std::string_view entry) {
+  const std::string bytes =
+      (lastLineOpen_ ? std::string(lineEnd()) : std::string()) + std::string(entry);
+  if (!file_->write(bytes)) return false;
+  lastLineOpen_ = false;
+  return true;
+}
+
+std::string nameColumn(std::string_view name) {
+  std::string column(name);
+  if (column.size() < nameWidth) column.resize(nameWidth, ' ');
+  return column;
+}
+
+Text writeEntry(const NewFile& file, const Board& board, EntryList& list, DescriptionLines& lines) {
+  lines.clear();
+  const platform::PathParts parts = platform::splitPath(file.path);
+  const Text fileName = parts.name + parts.extension;
+  gatherDescription(file, fileName, parts.extension, board, lines);
+
+  // A name longer than the column stays whole, so that the entry still names its file.
+  const std::string head =
+      nameColumn(fileName) + " " + listable(board.settings.downloadCounter) + " ";
+  if (!list.write(entryText(head, lines, board.settings, list.lineEnd()))) {
+    return "Entry could not be written";
+  }
+  return lines.empty() ? board.settings.defaultDescription : Text("Description extracted");
+}
+
+}  // namespace kavren

@@ -1,0 +1,34 @@
+#include "intake/description_list.h"
+
+#include <utility>
+
+namespace kavren {
+
+DescriptionRecord makeDescriptionRecord(std::string_view sourceName, std::string_view fileName,
+                                        std::string_view description) {
+  DescriptionRecord record;
+  record.sourceName = cut(sourceName, 12);
+  record.fileName = cut(fileName, 12);
+  record.description = cut(description, Text::limit);
+  record.sourceNameCut = sourceName.size() > 12;
+  return record;
+}
+
+bool DescriptionList::insert(DescriptionRecord record) {
+  Text key = record.fileName;
+  return records_.insert(key, std::move(record));
+}
+
+DescriptionRecord* DescriptionList::find(const Text& fileName) {
+  return records_.find(fileName);
+}
+
+const DescriptionRecord* DescriptionList::find(const Text& fileName) const {
+  return records_.find(fileName);
+}
+
+void DescriptionList::markUsed(const Text& fileName) {
+  if (DescriptionRecord* record = find(fileName)) record->used = true;
+}
+
+}  // namespace kavren

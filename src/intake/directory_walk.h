@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "platform/text.h"
+
+namespace kavren {
+
+// The directory with a trailing separator (a slash counts as one). A full text stays as it is
+// and then holds no file: see pathIn.
+Text withSeparator(Text directory);
+
+// directory + name, or nothing when that does not fit in a text: cut, it would name another
+// file.
+std::optional<Text> pathIn(const Text& directory, std::string_view name);
+
+// The files of the directory matching the wildcard, in byte order.
+std::vector<platform::Match> filesIn(const Text& directory, std::string_view wildcard);
+
+// Calls visit(directory with its separator, its listing) for the directory and then, depth
+// first, for every subdirectory below it. Never enters a directory reached through a symbolic
+// link or one whose path would not fit in a text, so the walk stays inside the tree; nor one
+// visited before, as a path that the build cuts short names a directory met already.
+using DirectoryVisit = std::function<void(const Text&, const platform::Listing&)>;
+void walkTree(const Text& directory, const DirectoryVisit& visit);
+
+}  // namespace kavren

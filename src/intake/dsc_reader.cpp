@@ -1,0 +1,47 @@
+#include "intake/dsc_reader.h"
+
+#include <optional>
+
+#include "intake/directory_walk.h"
+#include "platform/platform.h"
+#include "run/token_reader.h"
+
+namespace kavren {
+
+namespace {
+
+// The last component of an OUT FILE path, as the build's path split leaves it.
+Text outFileName(const Text& path) {
+  platform::PathParts parts = platform::splitPath(path);
+  return parts.name + parts.extension;
+}
+
+// The first OUT FILE that yields a name gives the file; the first non-empty SUBJ ends the read.
+DescriptionRecord readDsc(const Text& path, const Text& sourceName) {
+  TokenReader reader(path);
+  Text fileName;
+  Text description;
+  do {
+    Text word = reader.readWord();
+    if (fileName.empty() && word == "OUT") {
+      if (reader.readWord() == "FILE") fileName = outFileName(reader.readLine(LineCase::upper));
+    } else if (word == "SUBJ") {
+      description = reader.readLine(LineCase::asWritten);
+    }
+  } while (reader.ok() && description.empty());
+  return makeDescriptionRecord(sourceName, fileName, description);
+}
+
+}  // namespace
+
+void scanDscTree(const Text& directory, DescriptionList& dscs) {
+  walkTree(directory, [&](const Text& visited, const platform::Listing& listing) {
+    for (const platform::Match& match : listing.matches("*.DSC", platform::SearchMask::files)) {
+      if (std::optional<Text> path = pathIn(visited, match.name)) {
+        dscs.insert(readDsc(*path, match.name));
+      }
+    }
+  });
+}
+
+}  // namespace kavren

@@ -1,0 +1,68 @@
+#include "lists/board_lists.h"
+
+#include <string_view>
+
+#include "platform/platform.h"
+#include "run/token_reader.h"
+
+namespace kavren {
+
+namespace {
+
+bool isSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+// An area line as a directory path: a `*` goes with everything after it and the character
+// before it ('C:\FILES\*.*' names C:\FILES), and one trailing separator goes.
+Text areaPath(Text line) {
+  std::size_t star = line.view().find('*');
+  if (star != std::string_view::npos) line.cutTo(star == 0 ? 0 : star - 1);
+  if (!line.empty() && isSeparator(line.back())) line.pop_back();
+  return line;
+}
+
+// Any entry counts, a plain file too.
+bool exists(const Text& path) {
+  return !path.empty() &&
+         !platform::search(path, platform::SearchMask::filesAndDirectories).empty();
+}
+
+void reportMissing(const Text& path) {
+  platform::writeLine("Error : " + path.str() + " not found");
+}
+
+void readAreaList(const Text& path, AreaList& areas) {
+  TokenReader reader(path);
+  if (!reader.opened()) {
+    reportMissing(path);
+    platform::endRun();
+  }
+  do {
+    Text area = areaPath(reader.readLine(LineCase::upper));
+    if (exists(area)) areas.insert(area, NoValue{});
+  } while (reader.ok());
+}
+
+// A file ending in a line end gives one more record, made of the NUL word and an empty
+// command; no file's extension equals it, so it never runs.
+void readArchiverList(const Text& path, ArchiverList& archivers) {
+  TokenReader reader(path);
+  if (!reader.opened()) {
+    reportMissing(path);
+    return;
+  }
+  do {
+    Text extension = cut(reader.readWord(), 3);
+    archivers.append({extension, reader.readLine(LineCase::asWritten)});
+  } while (reader.ok());
+}
+
+}  // namespace
+
+void loadLists(const Settings& settings, AreaList& areas, ArchiverList& archivers) {
+  readAreaList(settings.areaList, areas);
+  readArchiverList(settings.arcList, archivers);
+}
+
+}  // namespace kavren

@@ -1,0 +1,38 @@
+#pragma once
+
+// What the two builds do differently, behind the host code they share: build_os2.cpp gives
+// `kavren`, build_dos.cpp gives `kavren-dos`; CMake links one or the other.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/text.h"
+
+namespace kavren::platform::build {
+
+// Paths handed to open, search, run and the byte stream are cut to this length.
+std::size_t nameLimit();
+// The command interpreter's argument text is cut to this length.
+std::size_t commandTextLimit();
+
+bool environmentIgnoresCase();
+
+// The name a directory search returns for an entry stored as `diskName`; nothing when the
+// build cannot see the entry.
+std::optional<Text> searchName(std::string_view diskName);
+// Whether a returned name matches the wildcard; letter case is ignored.
+bool wildcardMatches(std::string_view wildcard, std::string_view name);
+// The one upper-cased name a wildcard without wildcard characters can match, for a lookup.
+std::optional<Text> exactName(std::string_view wildcard);
+
+// The runtime failure report, line end included, and the descriptor it goes to.
+std::string failureReport(int code, std::uintptr_t address);
+int failureReportDescriptor();
+
+// Whether Ctrl-C ends the run (at the next platform call) rather than being ignored.
+bool interruptEndsRun();
+
+}  // namespace kavren::platform::build

@@ -1,0 +1,60 @@
+#pragma once
+
+// The POSIX host code that the platform files share among themselves.
+
+#include <cerrno>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kavren::platform::host {
+
+// Ends the run with status 255 when Ctrl-C was pressed in a build that ends on it.
+void checkInterrupt();
+// Writes out what standard output holds.
+void flushOutput();
+
+// Reads the drive map from the environment and places the current drive and directory at the
+// process's working directory.
+void readDriveMap();
+
+// Retries a system call that a signal interrupted.
+template <class Call>
+auto retryInterrupted(Call call) {
+  decltype(call()) result;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
+inline bool isSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+// The length of the path's directory part: up to its last separator or colon, that included.
+std::size_t directoryLength(std::string_view path);
+
+// The path as open, search and run see it: cut to the build's name limit.
+std::string_view cutName(std::string_view path);
+
+// The absolute host path with every existing component spelled as it stands on disk.
+std::string resolveCase(const std::string& absolutePath);
+
+// directory + "/" + name, for a host directory that may be the root.
+std::string joinHost(std::string_view directory, std::string_view name);
+
+// Byte order of the upper-cased texts, without building them.
+int compareIgnoringCase(std::string_view a, std::string_view b);
+
+// Owner write bit clear: the host's read-only attribute, to be refused also for root.
+inline bool readOnly(unsigned mode) {
+  return (mode & 0200) == 0;
+}
+
+// Own path: argv[0] made absolute when it holds a slash; else the first entry of the search
+// path holding an executable of that name; empty when neither applies.
+std::string locateProgram(std::string_view argv0, std::string_view searchPath,
+                          std::string_view workingDirectory);
+
+}  // namespace kavren::platform::host

@@ -1,0 +1,228 @@
+// Drives and directories: the drive map, one current directory per drive, and kavren's paths
+// (`\` or `/` separated, `X:` drives) turned into host paths.
+
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "platform/build.h"
+#include "platform/host.h"
+#include "platform/platform.h"
+
+namespace kavren::platform {
+
+namespace {
+
+struct Drive {
+  bool exists = false;
+  std::string root;      // host path without a trailing slash ("" is the host root)
+  std::string realRoot;  // the root with its links resolved, to place the working directory
+  std::vector<std::string> directory;  // from the root, as spelled on disk
+};
+
+constexpr int letters = 26;
+// The last slot is the host root, current when no drive holds the working directory.
+constexpr int hostRoot = letters;
+std::array<Drive, letters + 1> drives;
+int current = 'C' - 'A';
+
+// Adds the components of a path to a directory, ".." going up but never above its root.
+void appendComponents(std::vector<std::string>& parts, std::string_view path) {
+  while (!path.empty()) {
+    std::size_t end = 0;
+    while (end < path.size() && !host::isSeparator(path[end])) ++end;
+    std::string_view component = path.substr(0, end);
+    path.remove_prefix(end < path.size() ? end + 1 : end);
+    if (component.empty() || component == ".") continue;
+    if (component == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else {
+      parts.emplace_back(component);
+    }
+  }
+}
+
+std::string join(const std::string& root, const std::vector<std::string>& parts) {
+  std::string path = root;
+  for (const auto& part : parts) path.append("/").append(part);
+  return path.empty() ? "/" : path;
+}
+
+std::string normalizedRoot(std::string_view path) {
+  std::vector<std::string> parts;
+  appendComponents(parts, path);
+  return parts.empty() ? "" : join("", parts);
+}
+
+// The drive (or host root) whose root is the longest leading part of the host directory; the
+// rest of the directory becomes that drive's current directory.
+void placeAt(const std::string& hostDirectory) {
+  std::vector<std::string> target;
+  appendComponents(target, hostDirectory);
+  int best = hostRoot;
+  std::size_t bestLength = 0;
+  for (int drive = 0; drive < letters; ++drive) {
+    if (!drives[drive].exists) continue;
+    for (const std::string* root : {&drives[drive].root, &drives[drive].realRoot}) {
+      std::vector<std::string> parts;
+      appendComponents(parts, *root);
+      bool leads =
+          parts.size() <= target.size() && std::equal(parts.begin(), parts.end(), target.begin());
+      if (leads && (best == hostRoot || parts.size() > bestLength)) {
+        best = drive;
+        bestLength = parts.size();
+      }
+    }
+  }
+  current = best;
+  drives[best].directory.assign(target.begin() + static_cast<std::ptrdiff_t>(bestLength),
+                                target.end());
+}
+
+std::string workingDirectory() {
+  char directory[PATH_MAX];
+  return getcwd(directory, sizeof directory) == nullptr ? "/" : directory;
+}
+
+// Where a path leads: the drive it addresses (nothing for an unmapped one) and the absolute
+// host path, not yet matched against the disk's spelling.
+struct Located {
+  int drive;  // -1 for a host path
+  std::string absolute;
+};
+
+std::optional<Located> locate(std::string_view path) {
+  if (path.starts_with('/')) {
+    std::vector<std::string> parts;
+    appendComponents(parts, path);
+    return Located{-1, join("", parts)};
+  }
+  int drive = current;
+  if (path.size() >= 2 && path[1] == ':' && upperCase(path[0]) >= 'A' &&
+      upperCase(path[0]) <= 'Z') {
+    drive = upperCase(path[0]) - 'A';
+    if (!drives[drive].exists) return std::nullopt;
+    path.remove_prefix(2);
+  }
+  std::vector<std::string> parts;
+  if (path.empty() || !host::isSeparator(path[0])) parts = drives[drive].directory;
+  appendComponents(parts, path);
+  return Located{drive, join(drives[drive].root, parts)};
+}
+
+}  // namespace
+
+namespace host {
+
+void readDriveMap() {
+  drives = {};
+  for (int drive = 0; drive < letters; ++drive) {
+    std::string name = "KAVREN_DRIVE_" + std::string(1, static_cast<char>('A' + drive));
+    const char* value = std::getenv(name.c_str());
+    if (value == nullptr || *value == '\0') continue;
+    std::string root = value;
+    if (!root.starts_with('/')) root = joinHost(workingDirectory(), root);
+    drives[drive].exists = true;
+    drives[drive].root = normalizedRoot(root);
+  }
+  Drive& c = drives['C' - 'A'];
+  if (!c.exists) c = {true, "", "", {}};
+  drives[hostRoot].exists = true;
+  for (Drive& drive : drives) {
+    char* real = drive.exists ? realpath(join(drive.root, {}).c_str(), nullptr) : nullptr;
+    drive.realRoot = real == nullptr ? drive.root : normalizedRoot(real);
+    std::free(real);
+  }
+  placeAt(workingDirectory());
+}
+
+// Read once as the process starts too, so that the layer works before start() is called.
+[[maybe_unused]] const bool initialDriveMap = (readDriveMap(), true);
+
+std::string_view cutName(std::string_view path) {
+  return path.substr(0, build::nameLimit());
+}
+
+std::size_t directoryLength(std::string_view path) {
+  std::size_t last = path.find_last_of("\\/:");
+  return last == std::string_view::npos ? 0 : last + 1;
+}
+
+std::string joinHost(std::string_view directory, std::string_view name) {
+  std::string path(directory);
+  if (!path.ends_with('/')) path += '/';
+  return path.append(name);
+}
+
+}  // namespace host
+
+int currentDrive() {
+  host::checkInterrupt();
+  return current == hostRoot ? noDrive : current;
+}
+
+// The host root can be selected too: a run that started under no drive returns there.
+void selectDrive(int drive) {
+  host::checkInterrupt();
+  if (drive == noDrive) drive = hostRoot;
+  if (drive < 0 || drive > letters || !drives[drive].exists) return;
+  Drive& selected = drives[drive];
+  // The directory may have gone since it was recorded: then the drive is at its root.
+  if (chdir(join(selected.root, selected.directory).c_str()) != 0) {
+    if (chdir(join(selected.root, {}).c_str()) != 0) return;
+    selected.directory.clear();
+  }
+  current = drive;
+}
+
+Text currentDirectory() {
+  host::checkInterrupt();
+  Text directory;
+  for (const auto& part : drives[current].directory) {
+    if (!directory.empty()) directory.push_back('\\');
+    directory += part;
+  }
+  return directory;
+}
+
+void changeDirectory(std::string_view path) {
+  host::checkInterrupt();
+  std::optional<Located> target = locate(host::cutName(path));
+  if (!target) return;
+  std::string spelled = host::resolveCase(target->absolute);
+  struct stat status;
+  if (stat(spelled.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return;
+  if (target->drive < 0) {
+    // A host path lands on the drive that holds it, as the start directory does.
+    if (chdir(spelled.c_str()) == 0) placeAt(spelled);
+    return;
+  }
+  if (target->drive == current && chdir(spelled.c_str()) != 0) return;
+  Drive& drive = drives[target->drive];
+  drive.directory.clear();
+  appendComponents(drive.directory, std::string_view(spelled).substr(drive.root.size()));
+}
+
+std::string hostPath(std::string_view path) {
+  host::checkInterrupt();
+  std::optional<Located> target = locate(host::cutName(path));
+  return target ? host::resolveCase(target->absolute) : std::string();
+}
+
+bool holdsCommandSyntax(std::string_view hostPath) {
+  for (char c : hostPath) {
+    auto byte = static_cast<unsigned char>(c);
+    bool plain = byte >= 128 || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                 (byte >= '0' && byte <= '9') ||
+                 std::string_view("/._-+,:@%").find(c) != std::string_view::npos;
+    if (!plain) return true;
+  }
+  return false;
+}
+
+}  // namespace kavren::platform

@@ -1,0 +1,300 @@
+// One area's pass: which entries stay, which files are added, what the screen shows, and how
+// the list is rewritten (on a real disk).
+
+#include "area/area_processor.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "area/area_test_support.h"
+#include "platform/host.h"
+
+namespace kavren {
+namespace {
+
+using testing::exists;
+using testing::readFile;
+using testing::writeFile;
+
+std::string column(const std::string& name) {
+  return name.substr(0, 12) + std::string(12 - std::min<std::size_t>(12, name.size()), ' ');
+}
+std::string entry(const std::string& name, const std::string& end = "\r\n") {
+  return column(name) + " [00] No description found" + end;
+}
+std::string added(const std::string& name) {
+  return column(name) + " : No description found";
+}
+std::string listed(const std::string& name) {
+  return column(name) + " : Already in FILES.BBS, skipped";
+}
+std::string missing(const std::string& name) {
+  return "Deleting missing file '" + name + "'";
+}
+
+class AreaProcessorTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testing::makeDirectories(scratch.path("Area")); }
+
+  // The area as the area list names it: its last component in upper case.
+  std::string area() const { return scratch.path("AREA"); }
+  std::string inArea(const std::string& name) const { return scratch.path("Area/" + name); }
+  void addFiles(const std::vector<std::string>& names) const {
+    for (const auto& name : names) writeFile(inArea(name), "");
+  }
+
+  // Runs the area's pass; the screen lines after the one naming the area.
+  std::vector<std::string> process() {
+    platform::host::flushOutput();
+    ::testing::internal::CaptureStdout();
+    processArea(Text(area()), board.board);
+    platform::host::flushOutput();
+    const std::string screen = ::testing::internal::GetCapturedStdout();
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = screen.find("\r\n", start)) != std::string::npos;
+         start = end + 2) {
+      lines.push_back(screen.substr(start, end - start));
+    }
+    EXPECT_FALSE(lines.empty() || lines.front() != "Processing directory " + area());
+    if (!lines.empty()) lines.erase(lines.begin());
+    return lines;
+  }
+
+  testing::WorkingScratch scratch;
+  testing::TestBoard board;
+};
+
+struct AreaCase {
+  const char* title;
+  std::optional<std::string> list;  // FILES.BBS before the run; none without
+  std::vector<std::string> files;   // the other files of the area
+  bool killMissed;
+  std::string listAfter;
+  std::vector<std::string> screen;
+};
+
+void PrintTo(const AreaCase& area, std::ostream* out) {
+  *out << area.title;
+}
+
+class AreaCaseTest : public AreaProcessorTest, public ::testing::WithParamInterface<AreaCase> {};
+
+TEST_P(AreaCaseTest, KeepsReportsAndAdds) {
+  const AreaCase& area = GetParam();
+  if (area.list) writeFile(inArea("FILES.BBS"), *area.list);
+  addFiles(area.files);
+  board.settings.killMissed = area.killMissed;
+  EXPECT_EQ(process(), area.screen);
+  EXPECT_EQ(readFile(inArea("FILES.BBS")), area.listAfter);
+  if (area.killMissed) {
+    EXPECT_FALSE(exists(inArea("$KAVREN$.TMP")));
+  }
+}
+
+using namespace std::string_literals;
+const std::string longText(5000, 't');
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, AreaCaseTest,
+    ::testing::Values(
+        AreaCase{"NoList",
+                 std::nullopt,
+                 {"FOO.ZIP", "readme"},
+                 false,
+                 entry("FOO.ZIP") + entry("README"),
+                 {added("FOO.ZIP"), added("README")}},
+        AreaCase{"EmptyListRewrittenAsOneEmptyLine",
+                 "",
+                 {"FOO.ZIP"},
+                 true,
+                 "\r\n" + entry("FOO.ZIP"),
+                 {added("FOO.ZIP")}},
+        AreaCase{"EmptyListAppended", "", {"FOO.ZIP"}, false, entry("FOO.ZIP"), {added("FOO.ZIP")}},
+        AreaCase{"TitleLineGoesWithItsLines",
+                 "Area: Utilities\r\n  about them\r\nFOO.ZIP  Foo\r\n  more\r\n",
+                 {"FOO.ZIP"},
+                 true,
+                 "FOO.ZIP  Foo\r\n  more\r\n",
+                 {missing("AREA:"), listed("FOO.ZIP")}},
+        AreaCase{"MissingReportedButKept",
+                 "GONE.ZIP gone\r\n  more\r\n",
+                 {},
+                 false,
+                 "GONE.ZIP gone\r\n  more\r\n",
+                 {missing("GONE.ZIP")}},
+        AreaCase{"LinesAheadOfTheFirstEntryStay",
+                 "\r\n  Header\r\nFOO.ZIP x\r\nGONE.ZIP y\r\n  y2\r\n\r\nBAR.ZIP z\r\n",
+                 {"FOO.ZIP", "BAR.ZIP"},
+                 true,
+                 "\r\n  Header\r\nFOO.ZIP x\r\nBAR.ZIP z\r\n",
+                 {missing("GONE.ZIP"), listed("BAR.ZIP"), listed("FOO.ZIP")}},
+        AreaCase{"TabIsPartOfTheName",
+                 "FOO.ZIP\tFoo\r\n",
+                 {"FOO.ZIP"},
+                 true,
+                 entry("FOO.ZIP"),
+                 {missing("FOO.ZIP\tFOO"), added("FOO.ZIP")}},
+        AreaCase{"NamesMatchInAnyCaseAndTwice",
+                 "foo.zip a\r\nFOO.ZIP b\r\n",
+                 {"Foo.Zip"},
+                 true,
+                 "foo.zip a\r\nFOO.ZIP b\r\n",
+                 {listed("FOO.ZIP")}},
+        AreaCase{"CtrlZEndsTheList",
+                 "FOO.ZIP a\r\n\x1aGONE.ZIP b\r\n",
+                 {"FOO.ZIP"},
+                 true,
+                 "FOO.ZIP a\r\n",
+                 {listed("FOO.ZIP")}},
+        AreaCase{"ListFilesAreNeverEntered",
+                 std::nullopt,
+                 {"FILES.BAK", "files.txt", "FILES", "$KAVREN$.TMP", "FILE_ID.DIZ"},
+                 false,
+                 entry("$KAVREN$.TMP") + entry("FILES") + entry("FILE_ID.DIZ"),
+                 {added("$KAVREN$.TMP"), added("FILES"), added("FILE_ID.DIZ")}},
+        AreaCase{"TemporaryNameContinuesTheEntry",
+                 "GONE.ZIP a\r\n$KAVREN$.TMP b\r\nFOO.ZIP c\r\n$KAVREN$.TMP d\r\n",
+                 {"FOO.ZIP"},
+                 true,
+                 "FOO.ZIP c\r\n$KAVREN$.TMP d\r\n",
+                 {missing("GONE.ZIP"), listed("FOO.ZIP")}},
+        AreaCase{"WildcardEntryStaysWhileAFileMatches",
+                 "*.ZIP any zip\r\nA?C.TXT\r\n*.ARJ\r\n",
+                 {"FOO.ZIP", "ABC.TXT"},
+                 true,
+                 "*.ZIP any zip\r\nA?C.TXT\r\n" + entry("ABC.TXT") + entry("FOO.ZIP"),
+                 {missing("*.ARJ"), added("ABC.TXT"), added("FOO.ZIP")}},
+        AreaCase{"NameWithASeparatorIsLookedUpThere",
+                 "SUB/FOO.ZIP a\r\nSUB\\GONE.ZIP b\r\n",
+                 {"SUB/FOO.ZIP"},
+                 true,
+                 "SUB/FOO.ZIP a\r\n",
+                 {missing("SUB\\GONE.ZIP")}},
+        AreaCase{"UnixListKeepsItsStyle",
+                 "FOO.ZIP a\nGONE.ZIP b\n  c\n",
+                 {"FOO.ZIP", "NEW.ZIP"},
+                 true,
+                 "FOO.ZIP a\n" + entry("NEW.ZIP", "\n"),
+                 {missing("GONE.ZIP"), listed("FOO.ZIP"), added("NEW.ZIP")}},
+        AreaCase{"UnixListAppendedInItsStyle",
+                 "FOO.ZIP a\n",
+                 {"FOO.ZIP", "NEW.ZIP"},
+                 false,
+                 "FOO.ZIP a\n" + entry("NEW.ZIP", "\n"),
+                 {listed("FOO.ZIP"), added("NEW.ZIP")}},
+        AreaCase{"LongLinesAreCopiedWhole",
+                 "FOO.ZIP " + longText + "\r\n " + longText + "\r\n",
+                 {"FOO.ZIP"},
+                 true,
+                 "FOO.ZIP " + longText + "\r\n " + longText + "\r\n",
+                 {listed("FOO.ZIP")}},
+        AreaCase{"EveryByteOfAKeptEntryStays",
+                 "FOO.ZIP \0\x80\xff desc\r\n  \0 \x1b cont\r\n"s,
+                 {"FOO.ZIP"},
+                 true,
+                 "FOO.ZIP \0\x80\xff desc\r\n  \0 \x1b cont\r\n"s,
+                 {listed("FOO.ZIP")}},
+        AreaCase{"OpenLastLineIsEndedBeforeTheNewEntries",
+                 "FOO.ZIP a",
+                 {"FOO.ZIP", "NEW.ZIP"},
+                 false,
+                 "FOO.ZIP a\r\n" + entry("NEW.ZIP"),
+                 {listed("FOO.ZIP"), added("NEW.ZIP")}},
+        AreaCase{"OpenLastLineOfAUnixList",
+                 "X\nFOO.ZIP a",
+                 {"FOO.ZIP", "NEW.ZIP"},
+                 false,
+                 "X\nFOO.ZIP a\n" + entry("NEW.ZIP", "\n"),
+                 {missing("X"), listed("FOO.ZIP"), added("NEW.ZIP")}},
+        // As other tools write them: a Unix list in mixed case that names itself, a pipe
+        // column for the descriptions, a long name in quotes (which names '"LONG').
+        AreaCase{"ListOfAnotherTool",
+                 "386.doc      CPU manual\nfiles.bbs    This list\n\"Long name.txt\" quoted\n"
+                 "Sensor.ino Sketch\n                               | setup\n",
+                 {"386.DOC", "sensor.ino", "Long name.txt"},
+                 true,
+                 "386.doc      CPU manual\nfiles.bbs    This list\nSensor.ino Sketch\n"
+                 "                               | setup\n",
+                 {missing("\"LONG"), listed("386.DOC"),
+                  column("LONG NAME.TX") + " : Name cannot be listed", listed("SENSOR.INO")}},
+        AreaCase{"NameTheListCannotHoldGetsNoEntry",
+                 std::nullopt,
+                 {"MY FILE.ZIP", "TAB\tNAME", "BACK\\SLASH", "C:COLON", "OK.ZIP"},
+                 false,
+                 entry("OK.ZIP"),
+                 {column("BACK\\SLASH") + " : Name cannot be listed",
+                  column("C:COLON") + " : Name cannot be listed",
+                  column("MY FILE.ZIP") + " : Name cannot be listed", added("OK.ZIP"),
+                  column("TAB\tNAME") + " : Name cannot be listed"}}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+TEST_F(AreaProcessorTest, LongNameIsEnteredWholeAndFoundNextTime) {
+  addFiles({"LongFileName.Zip"});
+  EXPECT_EQ(process(), std::vector<std::string>{"LONGFILENAME : No description found"});
+  EXPECT_EQ(readFile(inArea("FILES.BBS")), "LONGFILENAME.ZIP [00] No description found\r\n");
+  board.settings.killMissed = true;
+  EXPECT_EQ(process(), std::vector<std::string>{"LONGFILENAME : Already in FILES.BBS, skipped"});
+  EXPECT_EQ(readFile(inArea("FILES.BBS")), "LONGFILENAME.ZIP [00] No description found\r\n");
+}
+
+TEST_F(AreaProcessorTest, LogSettingsSilenceMissingAndSkipped) {
+  writeFile(inArea("FILES.BBS"), "GONE.ZIP\r\nFOO.ZIP\r\n");
+  addFiles({"FOO.ZIP"});
+  board.settings.logMissed = false;
+  board.settings.logSkipped = false;
+  EXPECT_TRUE(process().empty());
+}
+
+TEST_F(AreaProcessorTest, MarksTheRecordsOfEveryFileLyingInTheArea) {
+  writeFile(inArea("FILES.BBS"), "FOO.ZIP\r\n");
+  addFiles({"FOO.ZIP", "new.zip", "LONGFILENAME.ZIP"});
+  for (const std::string name : {"FOO.ZIP", "NEW.ZIP", "FILES.BBS", "GONE.ZIP", "LONGFILENAME"}) {
+    board.addTic(name, "tic");
+    board.addDsc(name, "dsc");
+  }
+  process();
+  for (const DescriptionList* list : {&board.tics, &board.dscs}) {
+    std::vector<std::string> used;
+    for (const auto& [name, record] : *list) {
+      if (record.used) used.push_back(name.str());
+    }
+    EXPECT_EQ(used, (std::vector<std::string>{"FILES.BBS", "FOO.ZIP", "NEW.ZIP"}));
+  }
+}
+
+TEST_F(AreaProcessorTest, ArchiverIsHandedTheFileAsSpelledOnDisk) {
+  addFiles({"Foo.Zip"});
+  board.addArchiver("ZIP", ":");
+  process();
+  EXPECT_EQ(scratch.commands(),
+            std::vector<std::string>{"-c|: " + inArea("Foo.Zip") + " FILE_ID.DIZ > /dev/null"});
+}
+
+TEST_F(AreaProcessorTest, RewriteReplacesTheListUnderItsNameAndMode) {
+  writeFile(inArea("files.bbs"), "GONE.ZIP a\r\nFOO.ZIP b\r\n");
+  chmod(inArea("files.bbs").c_str(), 0640);
+  // A second name of the old list: a rewrite in place would change it too.
+  ASSERT_EQ(link(inArea("files.bbs").c_str(), scratch.path("old.bbs").c_str()), 0);
+  addFiles({"FOO.ZIP"});
+  board.settings.killMissed = true;
+  process();
+  EXPECT_EQ(readFile(inArea("files.bbs")), "FOO.ZIP b\r\n");
+  EXPECT_EQ(readFile(scratch.path("old.bbs")), "GONE.ZIP a\r\nFOO.ZIP b\r\n");
+  struct stat status;
+  ASSERT_EQ(stat(inArea("files.bbs").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0640u);
+  EXPECT_EQ(std::filesystem::directory_iterator(scratch.path("Area"))->path().filename(),
+            "FOO.ZIP");
+}
+
+}  // namespace
+}  // namespace kavren

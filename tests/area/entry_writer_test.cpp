@@ -1,0 +1,151 @@
+// The entry that a new file gets: its description's source, its layout and its line ends.
+
+#include "area/entry_writer.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "area/area_test_support.h"
+
+namespace kavren {
+namespace {
+
+using testing::readFile;
+using testing::writeFile;
+
+class EntryWriterTest : public ::testing::Test {
+ protected:
+  // Writes the entry of area/NAME (with these bytes) into a fresh list; returns the list.
+  std::string entryOf(const std::string& name, const std::string& bytes = "",
+                      platform::LineStyle style = platform::LineStyle::crlf,
+                      bool lastLineOpen = false) {
+    writeFile(scratch.path("area/" + name), bytes);
+    EntryList list(platform::OutputFile::create(scratch.path("area/FILES.BBS")), style,
+                   lastLineOpen);
+    const NewFile file{Text(scratch.path("area") + "\\" + name), scratch.path("area/" + name)};
+    shown = writeEntry(file, board.board, list, lines).str();
+    return readFile(scratch.path("area/FILES.BBS"));
+  }
+
+  testing::WorkingScratch scratch;
+  testing::TestBoard board;
+  DescriptionLines lines;
+  std::string shown;
+};
+
+TEST_F(EntryWriterTest, WithoutDescriptionWritesTheDefault) {
+  EXPECT_EQ(entryOf("FOO.ZIP"), "FOO.ZIP      [00] No description found\r\n");
+  EXPECT_EQ(shown, "No description found");
+}
+
+struct SourceCase {
+  const char* title;
+  const char* tic;  // nullptr: no record
+  const char* diz;  // what the archive gives; nullptr: no FILE_ID.DIZ
+  const char* dsc;
+  std::string entry;
+  bool archiverRuns;
+};
+
+void PrintTo(const SourceCase& source, std::ostream* out) {
+  *out << source.title;
+}
+
+class DescriptionSourceTest : public EntryWriterTest,
+                              public ::testing::WithParamInterface<SourceCase> {};
+
+TEST_P(DescriptionSourceTest, TakesTheFirstSourceThatYields) {
+  const SourceCase& source = GetParam();
+  if (source.tic != nullptr) board.addTic("FOO.ZIP", source.tic);
+  if (source.dsc != nullptr) board.addDsc("FOO.ZIP", source.dsc);
+  board.addArchiver("ZIP", source.diz != nullptr ? "cp" : ":");
+  EXPECT_EQ(entryOf("FOO.ZIP", source.diz != nullptr ? source.diz : ""), source.entry);
+  EXPECT_EQ(shown, "Description extracted");
+  EXPECT_EQ(scratch.commands().size(), source.archiverRuns ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Order, DescriptionSourceTest,
+    ::testing::Values(
+        SourceCase{"TicFirst", "From the TIC", "From the archive\r\n", "From the DSC",
+                   "FOO.ZIP      [00] From the TIC\r\n", false},
+        SourceCase{"EmptyTicStillCounts", "", "From the archive\r\n", "From the DSC",
+                   "FOO.ZIP      [00] \r\n", false},
+        SourceCase{"ArchiveBeforeDsc", nullptr, "From the archive\r\nLine 2\r\n", "From the DSC",
+                   "FOO.ZIP      [00] From the archive\r\n" + std::string(36, ' ') + "Line 2\r\n",
+                   true},
+        SourceCase{"DscWhenTheArchiveGivesNothing", nullptr, nullptr, "From the DSC",
+                   "FOO.ZIP      [00] From the DSC\r\n", true}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+TEST_F(EntryWriterTest, WritesAtMostMaxDescriptionLines) {
+  std::string diz;
+  for (int i = 1; i <= 40; ++i) diz += "Line " + std::to_string(i) + "\r\n";
+  board.settings.maxDescriptionLines = 10;
+  board.addArchiver("ZIP", "cp");
+  std::string expected = "FOO.ZIP      [00] Line 1\r\n";
+  for (int i = 2; i <= 10; ++i)
+    expected += std::string(36, ' ') + "Line " + std::to_string(i) + "\r\n";
+  EXPECT_EQ(entryOf("FOO.ZIP", diz), expected);
+}
+
+TEST_F(EntryWriterTest, CutsFurtherLinesAndTheDefaultLineAt255) {
+  const std::string longText(300, 'x');
+  board.addArchiver("ZIP", "cp");
+  EXPECT_EQ(entryOf("FOO.ZIP", "first\r\n" + longText + "\r\n"),
+            "FOO.ZIP      [00] first\r\n" + std::string(36, ' ') + std::string(219, 'x') + "\r\n");
+  board.settings.defaultDescription = Text(longText);
+  EXPECT_EQ(entryOf("BAR.ARJ"), "BAR.ARJ      [00] " + std::string(237, 'x') + "\r\n");
+}
+
+TEST_F(EntryWriterTest, CounterAndDefaultAreWrittenAsText) {
+  board.settings.downloadCounter = "N/A";
+  board.settings.defaultDescription = "100% %s unknown";
+  EXPECT_EQ(entryOf("FOO.ZIP"), "FOO.ZIP      N/A 100% %s unknown\r\n");
+  EXPECT_EQ(shown, "100% %s unknown");
+}
+
+TEST_F(EntryWriterTest, LineBreakingBytesInWrittenTextsBecomeBlanks) {
+  board.settings.downloadCounter = "[\x1a]";
+  board.addTic("FOO.ZIP", "one\ntwo\rthree\x1a");
+  EXPECT_EQ(entryOf("FOO.ZIP"), "FOO.ZIP      [ ] one two three \r\n");
+  board.settings.defaultDescription = "no\r\ndescription";
+  EXPECT_EQ(entryOf("BAR.ZIP"), "BAR.ZIP      [ ] no  description\r\n");
+}
+
+TEST_F(EntryWriterTest, LongNameStaysWholeAndItsExtensionSelects) {
+  board.addArchiver("ZIP", "cp");
+  EXPECT_EQ(entryOf("LONGFILENAME.ZIP", "Long\r\n"), "LONGFILENAME.ZIP [00] Long\r\n");
+}
+
+TEST_F(EntryWriterTest, WritesInTheListStyleAndEndsAnOpenLastLineFirst) {
+  board.addArchiver("ZIP", "cp");
+  EXPECT_EQ(entryOf("FOO.ZIP", "a\r\nb\r\n", platform::LineStyle::lf, true),
+            "\nFOO.ZIP      [00] a\n" + std::string(36, ' ') + "b\n");
+}
+
+TEST_F(EntryWriterTest, OpenLastLineIsEndedOnceBeforeTheFirstEntry) {
+  writeFile(scratch.path("area/FILES.BBS"), "OLD.ZIP  open");
+  EntryList list(platform::OutputFile::append(scratch.path("area/FILES.BBS")),
+                 platform::LineStyle::crlf, true);
+  for (const std::string name : {"A.ZIP", "B.ZIP"}) {
+    writeFile(scratch.path("area/" + name), "");
+    writeEntry({Text(scratch.path("area") + "\\" + name), scratch.path("area/" + name)},
+               board.board, list, lines);
+  }
+  EXPECT_EQ(readFile(scratch.path("area/FILES.BBS")),
+            "OLD.ZIP  open\r\nA.ZIP        [00] No description found\r\n"
+            "B.ZIP        [00] No description found\r\n");
+}
+
+TEST_F(EntryWriterTest, EntryThatCannotBeWrittenIsShownSo) {
+  EntryList list(platform::OutputFile::create("/dev/full"), platform::LineStyle::crlf, false);
+  EXPECT_EQ(writeEntry({"\\DEV\\FOO.ZIP", "/dev/FOO.ZIP"}, board.board, list, lines).str(),
+            "Entry could not be written");
+}
+
+}  // namespace
+}  // namespace kavren

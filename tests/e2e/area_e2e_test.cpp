@@ -1,0 +1,288 @@
+// Runs kavren on scratch boards and compares its screen and the resulting FILES.BBS byte for
+// byte: the real unzip on a real zip, the run-ending list failures, hostile file names and
+// hostile lists and descriptions.
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/text.h"
+#include "support/scratch.h"
+
+namespace kavren {
+namespace {
+
+using testing::banner;
+using testing::crlfLines;
+using testing::exists;
+using testing::readFile;
+using testing::RunResult;
+using testing::writeFile;
+
+using Environment = std::map<std::string, std::optional<std::string>>;
+
+std::string column(const std::string& name) {
+  return name + std::string(12 - name.size(), ' ');
+}
+
+// A board: `kavren` linked to the built program beside its three lists; the run starts in
+// work/, where the archivers leave FILE_ID.DIZ.
+class AreaE2e : public ::testing::Test {
+ protected:
+  AreaE2e() {
+    testing::makeDirectories(scratch / "work");
+    std::filesystem::create_symlink(testing::kavrenExe(), scratch / "kavren");
+  }
+
+  std::string area(const std::string& name) const { return scratch / name; }
+  // The area as the screen names it: the area list upper-cases it.
+  std::string shown(const std::string& name) const {
+    return "Processing directory " + upperCase(area(name)).str();
+  }
+
+  RunResult runBoard(const std::vector<std::string>& areas, const std::string& settings,
+                     const std::string& archivers,
+                     const Environment& environment = {{"COMSPEC", "/bin/sh"}}) const {
+    std::string list;
+    for (const auto& name : areas) {
+      testing::makeDirectories(area(name));
+      list += area(name) + "\r\n";
+    }
+    writeFile(scratch / "kavren.LST", list);
+    writeFile(scratch / "kavren.CFG", settings);
+    writeFile(scratch / "kavren.ARC", archivers);
+    return testing::run(testing::kavrenExe(), {.workingDirectory = scratch / "work",
+                                               .environment = environment,
+                                               .argv0 = scratch / "kavren"});
+  }
+
+  testing::ScratchDir scratch;
+};
+
+TEST_F(AreaE2e, RealUnzipDescribesARealZip) {
+  if (std::system("command -v zip >/dev/null && command -v unzip >/dev/null") != 0) {
+    GTEST_SKIP() << "zip and unzip are not installed";
+  }
+  writeFile(scratch / "source/file_id.diz", "Foo utility\r\n\r\n  version 1.0\r\n");
+  writeFile(scratch / "source/foo.exe", "MZ");
+  testing::makeDirectories(area("area1"));
+  ASSERT_EQ(std::system(("cd " + scratch / "source" + " && zip -q " + area("area1") +
+                         "/FOO.ZIP file_id.diz foo.exe")
+                            .c_str()),
+            0);
+  writeFile(area("area1") + "/BAR.TXT", "text\r\n");
+  writeFile(area("area1") + "/FILES.BBS",
+            "Area: Tools\r\nBAR.TXT   A text\r\n  about bars\r\nGONE.ZIP  Gone\r\n");
+
+  RunResult result =
+      runBoard({"area1"}, "KILLMISSED Yes\r\n", readFile(KAVREN_SOURCE_DIR "/examples/kavren.arc"));
+
+  EXPECT_EQ(result.out, banner() + crlfLines({shown("area1"), "Deleting missing file 'AREA:'",
+                                              "Deleting missing file 'GONE.ZIP'",
+                                              "BAR.TXT      : Already in FILES.BBS, skipped",
+                                              "FOO.ZIP      : Description extracted"}));
+  EXPECT_EQ(readFile(area("area1") + "/FILES.BBS"),
+            "BAR.TXT   A text\r\n  about bars\r\n"
+            "FOO.ZIP      [00] Foo utility\r\n" +
+                std::string(36, ' ') + "  version 1.0\r\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST_F(AreaE2e, InterpreterThatCannotStartIsReportedAfterTheName) {
+  writeFile(area("area1") + "/FOO.ZIP", "");
+  RunResult result = runBoard({"area1"}, "", "ZIP unzip\r\n", {{"COMSPEC", std::nullopt}});
+  EXPECT_EQ(result.out,
+            banner() + crlfLines({shown("area1"), column("FOO.ZIP") + " : DOS Error : 2",
+                                  "No description found"}));
+}
+
+// What stands at the path, for comparing before and after a run.
+std::string stateOf(const std::string& path) {
+  const auto status = std::filesystem::symlink_status(path);
+  if (std::filesystem::is_symlink(status)) return "<link>";
+  if (std::filesystem::is_directory(status)) return "<directory>";
+  return readFile(path);
+}
+
+struct Failure {
+  const char* title;
+  const char* settings;
+  void (*prepare)(const std::string& area);
+  std::vector<std::string> screenAfterTheArea;
+};
+
+void PrintTo(const Failure& failure, std::ostream* out) {
+  *out << failure.title;
+}
+
+class ListFailureE2e : public AreaE2e, public ::testing::WithParamInterface<Failure> {};
+
+// The run ends at the first area: the list stays as it was, no temporary file is left, and
+// the second area is never reached.
+TEST_P(ListFailureE2e, EndsTheRunAndLeavesTheList) {
+  testing::makeDirectories(area("area1"));
+  writeFile(area("area1") + "/FOO.ZIP", "");
+  GetParam().prepare(area("area1"));
+  writeFile(area("area2") + "/NEW.ZIP", "");
+  const std::string listBefore = stateOf(area("area1") + "/FILES.BBS");
+  const std::string tempBefore = stateOf(area("area1") + "/$KAVREN$.TMP");
+
+  RunResult result = runBoard({"area1", "area2"}, GetParam().settings, "");
+
+  std::vector<std::string> screen{shown("area1")};
+  screen.insert(screen.end(), GetParam().screenAfterTheArea.begin(),
+                GetParam().screenAfterTheArea.end());
+  EXPECT_EQ(result.out, banner() + crlfLines(screen));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(stateOf(area("area1") + "/FILES.BBS"), listBefore);
+  EXPECT_EQ(stateOf(area("area1") + "/$KAVREN$.TMP"), tempBefore);
+  EXPECT_FALSE(exists(area("area2") + "/FILES.BBS"));
+}
+
+void readOnlyList(const std::string& area) {
+  writeFile(area + "/FILES.BBS", "GONE.ZIP  gone\r\nFOO.ZIP  kept\r\n");
+  chmod((area + "/FILES.BBS").c_str(), 0444);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ListFailureE2e,
+    ::testing::Values(
+        Failure{"ReadOnlyListIsNotRewritten",
+                "KILLMISSED Yes\r\n",
+                readOnlyList,
+                {"Deleting missing file 'GONE.ZIP'"}},
+        Failure{
+            "ReadOnlyListIsNotAppended", "", readOnlyList, {"Deleting missing file 'GONE.ZIP'"}},
+        Failure{"ListThatIsADirectory",
+                "",
+                [](const std::string& area) { testing::makeDirectories(area + "/FILES.BBS"); },
+                {}},
+        Failure{"TemporaryFileThatCannotBeMade",
+                "KILLMISSED Yes\r\n",
+                [](const std::string& area) {
+                  writeFile(area + "/FILES.BBS", "GONE.ZIP  gone\r\n");
+                  testing::makeDirectories(area + "/$KAVREN$.TMP");
+                },
+                {}},
+        Failure{"ListThatCannotBeRead",
+                "KILLMISSED Yes\r\n",
+                [](const std::string& area) {
+                  std::filesystem::create_symlink("FILES.BBS", area + "/FILES.BBS");
+                },
+                {}}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+// Every path under the directory, for seeing what a run wrote.
+std::set<std::string> tree(const std::string& directory) {
+  std::set<std::string> paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+    paths.insert(entry.path().string());
+  }
+  return paths;
+}
+
+TEST_F(AreaE2e, HostileNamesRunNothingAndWriteNowhereElse) {
+  const std::vector<std::string> names = {
+      "$(touch${IFS}RAN).zip", "a;touch${IFS}RAN;.zip", "q'uote\".zip", "`touch${IFS}RAN`.zip",
+      "new\nline.zip",         "my file.zip",           "plain.zip"};
+  for (const auto& name : names) writeFile(area("area1") + "/" + name, "described\r\n");
+  writeFile(scratch / "calls.sh",
+            "#!/bin/sh\nprintf '%s\\n' \"$2\" >> " + scratch / "calls\nexec sh \"$@\"\n");
+  chmod((scratch / "calls.sh").c_str(), 0755);
+  std::set<std::string> before = tree(scratch.path());
+
+  RunResult result = runBoard({"area1"}, "", "zip cp\r\n", {{"COMSPEC", scratch / "calls.sh"}});
+
+  EXPECT_EQ(result.out, banner() + crlfLines({shown("area1"), "$(TOUCH${IFS : No description found",
+                                              "`TOUCH${IFS} : No description found",
+                                              "A;TOUCH${IFS : No description found",
+                                              "MY FILE.ZIP  : Name cannot be listed",
+                                              "NEW\nLINE.ZIP : Name cannot be listed",
+                                              "PLAIN.ZIP    : Description extracted",
+                                              "Q'UOTE\".ZIP  : No description found"}));
+  EXPECT_EQ(readFile(area("area1") + "/FILES.BBS"),
+            "$(TOUCH${IFS}RAN).ZIP [00] No description found\r\n"
+            "`TOUCH${IFS}RAN`.ZIP [00] No description found\r\n"
+            "A;TOUCH${IFS}RAN;.ZIP [00] No description found\r\n"
+            "PLAIN.ZIP    [00] described\r\n"
+            "Q'UOTE\".ZIP  [00] No description found\r\n");
+  EXPECT_EQ(readFile(scratch / "calls"),
+            "cp " + area("area1") + "/plain.zip FILE_ID.DIZ > /dev/null\n");
+  std::set<std::string> written;
+  for (const auto& path : tree(scratch.path())) {
+    if (before.count(path) == 0) written.insert(path);
+  }
+  // Besides the board's own lists, which the test wrote.
+  EXPECT_EQ(written, (std::set<std::string>{area("area1") + "/FILES.BBS", scratch / "calls",
+                                            scratch / "work/FILE_ID.DIZ", scratch / "kavren.ARC",
+                                            scratch / "kavren.CFG", scratch / "kavren.LST"}));
+}
+
+TEST_F(AreaE2e, HostileListKeepsEveryByteOfItsKeptEntries) {
+  const std::string kept = std::string("FOO.ZIP \0\x80\xfe", 11) + std::string(100000, 'x') +
+                           "\r\n  lone\nline feed\r\n  \x1b[2J\r\n";
+  writeFile(area("area1") + "/FILES.BBS",
+            kept + "GONE.ZIP  gone\r\n  with it\r\nFOO.ZIP again\r\n\x1aNEW.ZIP hidden\r\n");
+  writeFile(area("area1") + "/FOO.ZIP", "");
+  writeFile(area("area1") + "/NEW.ZIP", "");
+
+  RunResult result = runBoard({"area1"}, "KILLMISSED Yes\r\n", "");
+
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, banner() + crlfLines({shown("area1"), "Deleting missing file 'GONE.ZIP'",
+                                              "FOO.ZIP      : Already in FILES.BBS, skipped",
+                                              "NEW.ZIP      : No description found"}));
+  // Too long to show when it differs.
+  EXPECT_TRUE(readFile(area("area1") + "/FILES.BBS") ==
+              kept + "FOO.ZIP again\r\nNEW.ZIP      [00] No description found\r\n");
+}
+
+TEST_F(AreaE2e, HugeOrBinaryDescriptionsAndFailingArchivers) {
+  std::string binary;
+  for (unsigned i = 0; i < 3 * 1024 * 1024; ++i)
+    binary.push_back(static_cast<char>((i * 7919u) % 251));
+  writeFile(area("area1") + "/BIN.ZIP", binary);
+  writeFile(area("area1") + "/HUGE.ZIP", std::string(std::size_t{4} << 20, 'h'));
+  writeFile(area("area1") + "/FAIL.ARJ", "");
+  writeFile(area("area1") + "/NONE.RAR", "");
+
+  RunResult result =
+      runBoard({"area1"}, "MAXDESCRIPTIONLINES 3\r\n", "ZIP cp\r\nARJ false\r\nRAR :\r\n");
+
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out,
+            banner() + crlfLines({shown("area1"), "BIN.ZIP      : Description extracted",
+                                  "FAIL.ARJ     : No description found",
+                                  "HUGE.ZIP     : Description extracted",
+                                  "NONE.RAR     : No description found"}));
+  const std::string list = readFile(area("area1") + "/FILES.BBS");
+  const std::string rest =
+      "FAIL.ARJ     [00] No description found\r\n"
+      "HUGE.ZIP     [00] " +
+      std::string(255, 'h') +
+      "\r\n"
+      "NONE.RAR     [00] No description found\r\n";
+  ASSERT_TRUE(list.starts_with("BIN.ZIP      [00] ") && list.ends_with(rest)) << list.size();
+  // The binary entry: at most three lines, none holding a line break of its own.
+  const std::string entry = list.substr(0, list.size() - rest.size());
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at < entry.size(); ++lines) {
+    std::size_t end = entry.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(entry.substr(at, end - at).find_first_of("\r\n\x1a"), std::string::npos);
+    at = end + 2;
+  }
+  EXPECT_LE(lines, 3u);
+}
+
+}  // namespace
+}  // namespace kavren

@@ -1,0 +1,135 @@
+#include "intake/cleanup.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "intake/dsc_reader.h"
+#include "intake/tic_reader.h"
+#include "support/scratch.h"
+
+namespace kavren {
+namespace {
+
+using testing::exists;
+using testing::ScratchDir;
+using testing::writeFile;
+
+void makeReadOnly(const std::string& path) {
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+}
+
+class CleanupTest : public ::testing::Test {
+ protected:
+  CleanupTest() { settings.ticDir = Text(scratch / "tic"); }
+
+  std::string tic(const std::string& name, const std::string& announced = "") {
+    writeFile(scratch / ("tic/" + name), "File " + announced + "\r\n");
+    return scratch / ("tic/" + name);
+  }
+  std::string dsc(const std::string& relative, const std::string& announced = "") {
+    writeFile(scratch / ("dsc/" + relative), "OUT FILE " + announced + "\r\n");
+    return scratch / ("dsc/" + relative);
+  }
+  Text dscDir() const { return Text(scratch / "dsc"); }
+
+  ScratchDir scratch;
+  Settings settings = defaultSettings("", "");
+  DescriptionList records;
+};
+
+TEST_F(CleanupTest, YesDeletesEveryOrdinaryTicFile) {
+  std::string upper = tic("A.TIC");
+  std::string lower = tic("b.tic");
+  std::string other = tic("C.TXT");
+  std::string hidden = tic(".H.TIC");
+  std::string readOnly = tic("RO.TIC");
+  makeReadOnly(readOnly);
+  testing::makeDirectories(scratch / "tic/SUB.TIC");
+
+  deleteTicFiles(settings, KillMode::yes, records);
+
+  EXPECT_FALSE(exists(upper));
+  EXPECT_FALSE(exists(lower));
+  EXPECT_TRUE(exists(other));
+  EXPECT_TRUE(exists(hidden));
+  EXPECT_TRUE(exists(readOnly));
+  EXPECT_TRUE(exists(scratch / "tic/SUB.TIC"));
+  EXPECT_EQ(settings.ticDir, Text(scratch / "tic\\"));
+}
+
+TEST_F(CleanupTest, UsedDeletesTheTicFilesOfUsedRecords) {
+  std::string used = tic("A.TIC", "USED.ZIP");
+  std::string second = tic("B.TIC", "USED.ZIP");  // its record was dropped
+  std::string unused = tic("C.TIC", "UNUSED.ZIP");
+  std::string noFile = tic("D.TIC");
+  std::string cutName = tic("LONGANNOUNCE.TIC", "CUT.ZIP");
+  std::string cutNamesake = tic("LONGANNOUNCE", "");
+  scanTicDirectory(settings, records);
+  records.markUsed("USED.ZIP");
+  records.markUsed("CUT.ZIP");
+
+  deleteTicFiles(settings, KillMode::used, records);
+
+  EXPECT_FALSE(exists(used));
+  for (const std::string& stays : {second, unused, noFile, cutName, cutNamesake}) {
+    EXPECT_TRUE(exists(stays)) << stays;
+  }
+}
+
+TEST_F(CleanupTest, YesDeletesEveryOrdinaryDscFileOfTheTree) {
+  std::string top = dsc("A.DSC");
+  std::string level1 = dsc("S1/B.dsc");
+  std::string level2 = dsc("S1/S2/C.DSC");
+  std::string other = dsc("S1/NOTE.TXT");
+  std::string readOnly = dsc("RO.DSC");
+  makeReadOnly(readOnly);
+  writeFile(scratch / "outside/O.DSC", "");
+  std::filesystem::create_directory_symlink(scratch / "outside", scratch / "dsc/LINK");
+
+  deleteDscFiles(dscDir(), KillMode::yes, records);
+
+  EXPECT_FALSE(exists(top));
+  EXPECT_FALSE(exists(level1));
+  EXPECT_FALSE(exists(level2));
+  EXPECT_TRUE(exists(other));
+  EXPECT_TRUE(exists(readOnly));
+  EXPECT_TRUE(exists(scratch / "outside/O.DSC"));
+}
+
+// Records do not know their directory: every namesake of a used DSC file in the tree goes.
+TEST_F(CleanupTest, UsedDeletesEveryNamesakeOfUsedDscFilesInTheTree) {
+  std::string used = dsc("A/X.DSC", "USED.ZIP");
+  std::string namesake = dsc("B/X.DSC", "ELSEWHERE.ZIP");
+  std::string unused = dsc("Y.DSC", "UNUSED.ZIP");
+  std::string cutName = dsc("LONGDESCRIPT.DSC", "CUT.ZIP");
+  std::string cutNamesake = dsc("LONGDESCRIPT", "");
+  writeFile(scratch / "outside/X.DSC", "");
+  std::filesystem::create_directory_symlink(scratch / "outside", scratch / "dsc/LINK");
+  scanDscTree(dscDir(), records);
+  records.markUsed("USED.ZIP");
+  records.markUsed("CUT.ZIP");
+
+  deleteDscFiles(dscDir(), KillMode::used, records);
+
+  EXPECT_FALSE(exists(used));
+  EXPECT_FALSE(exists(namesake));
+  for (const std::string& stays : {unused, cutName, cutNamesake, scratch / "outside/X.DSC"}) {
+    EXPECT_TRUE(exists(stays)) << stays;
+  }
+}
+
+TEST_F(CleanupTest, MissingDirectoriesDeleteNothing) {
+  std::string bystander = scratch / "A.TIC";
+  writeFile(bystander, "");
+  settings.ticDir = Text(scratch / "none");
+  deleteTicFiles(settings, KillMode::yes, records);
+  deleteDscFiles(Text(scratch / "none"), KillMode::yes, records);
+  EXPECT_TRUE(exists(bystander));
+}
+
+}  // namespace
+}  // namespace kavren

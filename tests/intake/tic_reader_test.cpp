@@ -1,0 +1,148 @@
+#include "intake/tic_reader.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/scratch.h"
+
+namespace kavren {
+namespace {
+
+using testing::ScratchDir;
+using testing::writeFile;
+
+class TicReaderTest : public ::testing::Test {
+ protected:
+  TicReaderTest() { settings.ticDir = Text(scratch / "tic"); }
+
+  void tic(const std::string& name, const std::string& bytes) {
+    writeFile(scratch / "tic/" + name, bytes);
+  }
+
+  // The one record of a directory holding a single TIC file.
+  DescriptionRecord only(const std::string& bytes) {
+    tic("ONE.TIC", bytes);
+    DescriptionList list;
+    scanTicDirectory(settings, list);
+    EXPECT_EQ(list.count(), 1u);
+    return list.begin()->second;
+  }
+
+  ScratchDir scratch;
+  Settings settings = defaultSettings("", "");
+  DescriptionList tics;
+};
+
+TEST_F(TicReaderTest, KeywordsAnywhereInAnyCase) {
+  struct Case {
+    std::string tic;
+    std::string fileName;
+    std::string description;
+  };
+  const std::vector<Case> cases = {
+      {"File NEWPROG.ZIP\r\nDesc New program, version 2\r\n", "NEWPROG.ZIP",
+       "New program, version 2"},
+      {"file newprog.zip\r\nDesc:   Great tool  \r\n", "NEWPROG.ZIP", "Great tool"},
+      // A DESC that ends its line takes the next one, whose words are no keywords.
+      {"Desc\r\nfile of the week\r\nFile A.ZIP\r\n", "A.ZIP", "file of the week"},
+      {"Desc one\r\nFile A.ZIP\r\nDesc two\r\nFile B.ZIP\r\n", "B.ZIP", "two"},
+      {"Ldesc This file is fast\r\n", "IS", ""},
+      {"Ldesc A short desc here\r\n", "", "here"},
+      {"File C:\\NEW.ZIP\r\n", "C", ""},
+      {"File NEW,ZIP\r\n", "NEW", ""},
+      {"File VeryLongName.zip\r\n", "VERYLONGNAME", ""},
+      // Lines ended by LF alone end at each LF.
+      {"File A.ZIP\nDesc New one\nFile B.ZIP\n", "B.ZIP", "New one"},
+      {"Area FIDO\r\nOrigin 2:5020/1\r\n", "", ""},
+      {"", "", ""},
+      {std::string("\0\x1a\xff\r\r\n\x80 FILE\0", 12), std::string("\0", 1), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tic);
+    DescriptionRecord record = only(c.tic);
+    EXPECT_EQ(record.sourceName, "ONE.TIC");
+    EXPECT_EQ(record.fileName.str(), c.fileName);
+    EXPECT_EQ(record.description.str(), c.description);
+    EXPECT_FALSE(record.used);
+  }
+}
+
+TEST_F(TicReaderTest, NothingCarriesOverBetweenFiles) {
+  tic("A.TIC", "File FULL.ZIP\r\nDesc Full\r\n");
+  tic("B.TIC", "Area FIDO\r\n");
+  scanTicDirectory(settings, tics);
+
+  ASSERT_EQ(tics.count(), 2u);
+  const DescriptionRecord& empty = tics.begin()->second;
+  EXPECT_EQ(empty.sourceName, "B.TIC");
+  EXPECT_EQ(empty.fileName, "");
+  EXPECT_EQ(empty.description, "");
+  EXPECT_EQ(tics.find("FULL.ZIP")->sourceName, "A.TIC");
+}
+
+TEST_F(TicReaderTest, FirstFileFoundAnnouncesAFile) {
+  tic("B.TIC", "File SAME.ZIP\r\nDesc from b\r\n");
+  tic("A.TIC", "File SAME.ZIP\r\nDesc from a\r\n");
+  scanTicDirectory(settings, tics);
+
+  ASSERT_EQ(tics.count(), 1u);
+  EXPECT_EQ(tics.find("SAME.ZIP")->description, "from a");
+}
+
+TEST_F(TicReaderTest, OnlyVisibleTicFilesAreReadUnderTheirOwnNames) {
+  tic("lower.tic", "File LOWER.ZIP\r\n");
+  tic("Announcement-7.tic", "File LONG.ZIP\r\n");
+  tic(".HIDDEN.TIC", "File HIDDEN.ZIP\r\n");
+  tic("NOTE.TXT", "File NOTE.ZIP\r\n");
+  testing::makeDirectories(scratch / "tic/DIR.TIC");
+  scanTicDirectory(settings, tics);
+
+  ASSERT_EQ(tics.count(), 2u);
+  EXPECT_EQ(tics.find("LOWER.ZIP")->sourceName, "lower.tic");
+  const DescriptionRecord* cutName = tics.find("LONG.ZIP");
+  ASSERT_NE(cutName, nullptr);
+  EXPECT_EQ(cutName->sourceName, "Announcement");
+  EXPECT_TRUE(cutName->sourceNameCut);
+}
+
+TEST_F(TicReaderTest, TicDirGetsItsTrailingSeparator) {
+  tic("A.TIC", "File A.ZIP\r\n");
+  scanTicDirectory(settings, tics);
+  EXPECT_EQ(settings.ticDir, Text(scratch / "tic\\"));
+  EXPECT_EQ(tics.count(), 1u);
+
+  settings.ticDir = Text(scratch / "tic/");
+  scanTicDirectory(settings, tics);
+  EXPECT_EQ(settings.ticDir, Text(scratch / "tic/"));
+}
+
+TEST_F(TicReaderTest, MissingTicDirGivesNoRecords) {
+  scanTicDirectory(settings, tics);
+  EXPECT_EQ(tics.count(), 0u);
+}
+
+TEST_F(TicReaderTest, LongFilesAreReadToTheirEnd) {
+  std::string bytes = "File FIRST.ZIP\r\nLdesc ";
+  for (unsigned i = 0; bytes.size() < 3'000'000; ++i) {
+    bytes.push_back(static_cast<char>('a' + (i * 7919u) % 26));
+    if (i % 1000 == 999) bytes += "\n\r\0\x1a\xfe"[i / 1000 % 5];
+  }
+  bytes += "\r\nFile LAST.ZIP\r\nDesc Last";
+  EXPECT_EQ(only(bytes).fileName, "LAST.ZIP");
+}
+
+TEST_F(TicReaderTest, ManyFiles) {
+  for (int i = 0; i < 10'000; ++i) {
+    std::string number = std::to_string(i);
+    tic("T" + number + ".TIC", "File F" + number + ".ZIP\r\nDesc File " + number + "\r\n");
+  }
+  scanTicDirectory(settings, tics);
+
+  EXPECT_EQ(tics.count(), 10'000u);
+  EXPECT_EQ(tics.find("F9999.ZIP")->sourceName, "T9999.TIC");
+}
+
+}  // namespace
+}  // namespace kavren

@@ -1,0 +1,147 @@
+// Reading files: line styles, Ctrl-Z, the byte stream's statuses (on a real disk).
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+#include "support/scratch.h"
+
+namespace kavren::platform {
+namespace {
+
+using testing::ScratchDir;
+using testing::writeFile;
+
+struct LineCase {
+  const char* label;
+  std::string bytes;
+  std::vector<std::string> lines;
+  LineStyle style;
+  bool lastEnded;
+};
+
+void PrintTo(const LineCase& c, std::ostream* out) {
+  *out << c.label;
+}
+
+class LineReaderTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineReaderTest, ReadsLinesInTheStyleOfTheFirstLineEnd) {
+  ScratchDir dir;
+  writeFile(dir / "list", GetParam().bytes);
+  LineReader reader(dir / "list");
+  ASSERT_EQ(reader.opened(), LineReader::Opened::yes);
+  std::vector<std::string> lines;
+  std::string line;
+  bool lastEnded = false;
+  while (reader.next(line)) {
+    lines.push_back(line);
+    lastEnded = reader.lastLineEnded();
+  }
+  EXPECT_EQ(lines, GetParam().lines);
+  EXPECT_EQ(reader.style(), GetParam().style);
+  EXPECT_EQ(lastEnded, GetParam().lastEnded);
+  EXPECT_FALSE(reader.failed());
+  EXPECT_FALSE(reader.next(line));
+}
+
+const std::string longLine(300, 'x');
+// A line end that falls across the reader's 64 KiB chunks.
+const std::string chunkLine(64 * 1024 - 1, 'y');
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, LineReaderTest,
+    ::testing::Values(
+        LineCase{"crlf", "a\r\nb\r\n", {"a", "b"}, LineStyle::crlf, true},
+        LineCase{"lf", "a\nb\n", {"a", "b"}, LineStyle::lf, true},
+        LineCase{"lone_cr", "a\rb\r", {"a", "b"}, LineStyle::crlf, true},
+        // A CR first: a lone LF is text.
+        LineCase{"cr_first_lf_is_text", "a\r\nb\nc\r\n", {"a", "b\nc"}, LineStyle::crlf, true},
+        // A lone LF first: CR LF, LF and a lone CR all end lines.
+        LineCase{"lf_first_all_end", "a\nb\r\nc\rd", {"a", "b", "c", "d"}, LineStyle::lf, false},
+        LineCase{"ctrl_z_ends", "a\r\nb\x1A\r\nc\n", {"a", "b"}, LineStyle::crlf, false},
+        // Only what stands before the Ctrl-Z decides the style.
+        LineCase{"ctrl_z_before_style", "a\x1A\nb\n", {"a"}, LineStyle::crlf, false},
+        LineCase{"only_ctrl_z", "\x1A", {}, LineStyle::crlf, false},
+        LineCase{"empty", "", {}, LineStyle::crlf, false},
+        LineCase{"no_final_end", "no end", {"no end"}, LineStyle::crlf, false},
+        LineCase{"empty_lines", "\r\n\r\n", {"", ""}, LineStyle::crlf, true},
+        LineCase{"long_lines",
+                 longLine + "\r\n" + longLine,
+                 {longLine, longLine},
+                 LineStyle::crlf,
+                 false},
+        LineCase{"crlf_across_chunks",
+                 chunkLine + "\r\nnext\r\n",
+                 {chunkLine, "next"},
+                 LineStyle::crlf,
+                 true}),
+    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.label); });
+
+TEST(LineReader, DirectoryReadsAsMissing) {
+  ScratchDir dir;
+  testing::makeDirectories(dir / "FILES.BBS");
+  EXPECT_EQ(LineReader(dir / "FILES.BBS").opened(), LineReader::Opened::missing);
+  EXPECT_EQ(LineReader(dir / "absent").opened(), LineReader::Opened::missing);
+  EXPECT_EQ(LineReader("Q:\\UNMAPPED").opened(), LineReader::Opened::missing);
+}
+
+TEST(LineReader, FindsTheFileWhateverItsCase) {
+  ScratchDir dir;
+  writeFile(dir / "files.bbs", "FOO.ZIP x\r\n");
+  LineReader reader(dir / "FILES.BBS");
+  std::string line;
+  ASSERT_TRUE(reader.next(line));
+  EXPECT_EQ(line, "FOO.ZIP x");
+}
+
+TEST(ByteStream, GivesBytesThenStaysPastTheEnd) {
+  ScratchDir dir;
+  writeFile(dir / "cfg", "ab");
+  ByteStream stream(dir / "cfg");
+  EXPECT_EQ(stream.status(), ByteStream::ok);
+  EXPECT_EQ(stream.readByte(), 'a');
+  EXPECT_EQ(stream.readByte(), 'b');
+  EXPECT_EQ(stream.status(), ByteStream::ok);
+  EXPECT_EQ(stream.readByte(), 0);
+  EXPECT_EQ(stream.status(), ByteStream::pastEnd);
+  EXPECT_EQ(stream.readByte(), 0);
+  EXPECT_EQ(stream.status(), ByteStream::pastEnd);
+}
+
+TEST(ByteStream, EmptyFileIsOkUntilTheFirstRead) {
+  ScratchDir dir;
+  writeFile(dir / "cfg", "");
+  ByteStream stream(dir / "cfg");
+  EXPECT_EQ(stream.status(), ByteStream::ok);
+  EXPECT_EQ(stream.readByte(), 0);
+  EXPECT_EQ(stream.status(), ByteStream::pastEnd);
+}
+
+TEST(ByteStream, MissingFileOrDirectoryIsNotOpened) {
+  ScratchDir dir;
+  testing::makeDirectories(dir / "sub");
+  for (const std::string& path : {dir / "absent", dir / "sub"}) {
+    ByteStream stream(path);
+    EXPECT_EQ(stream.status(), ByteStream::notOpened) << path;
+    EXPECT_EQ(stream.readByte(), 0);
+    EXPECT_EQ(stream.status(), ByteStream::notOpened);
+  }
+}
+
+TEST(ByteStream, ReadFailureSticks) {
+  // Reading this file at offset 0 fails on Linux: no page is mapped there.
+  if (!testing::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
+  ByteStream stream("/proc/self/mem");
+  ASSERT_EQ(stream.status(), ByteStream::ok);
+  EXPECT_EQ(stream.readByte(), 0);
+  EXPECT_EQ(stream.status(), ByteStream::readFailed);
+  EXPECT_EQ(stream.readByte(), 0);
+  EXPECT_EQ(stream.status(), ByteStream::readFailed);
+}
+
+}  // namespace
+}  // namespace kavren::platform

@@ -1,0 +1,138 @@
+// Directory search as kavren sees it: names as stored, `*` and `?` over the whole name.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/build.h"
+#include "platform/platform.h"
+#include "support/scratch.h"
+
+namespace kavren::platform {
+namespace {
+
+using testing::ScratchDir;
+using testing::writeFile;
+
+std::vector<std::string> names(const std::vector<Match>& matches) {
+  std::vector<std::string> found;
+  for (const auto& match : matches) found.push_back(match.name.str());
+  return found;
+}
+
+class Search : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* file : {"b.zip", "A.TXT", "noext", ".hidden", "sub/inner"}) {
+      writeFile(dir / file, "");
+    }
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("gone", (dir / "dangling").c_str()), 0);
+    ASSERT_EQ(symlink("b.zip", (dir / "linkfile").c_str()), 0);
+    ASSERT_EQ(symlink("sub", (dir / "linkdir").c_str()), 0);
+  }
+
+  std::vector<std::string> find(const std::string& wildcard, SearchMask mask = SearchMask::files) {
+    return names(search(dir.path() + "\\" + wildcard, mask));
+  }
+
+  ScratchDir dir;
+};
+
+TEST_F(Search, NeverShowsHiddenOrSystemEntries) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(find("*"), (V{"A.TXT", "b.zip", "linkfile", "noext"}));
+  EXPECT_EQ(find("*.*", SearchMask::filesAndDirectories),
+            (V{"A.TXT", "b.zip", "linkdir", "linkfile", "noext", "sub"}));
+}
+
+TEST_F(Search, TellsDirectoriesAndLinks) {
+  std::vector<Match> found = search(dir / "*", SearchMask::filesAndDirectories);
+  ASSERT_EQ(found.size(), 6u);
+  EXPECT_FALSE(found[1].directory);  // b.zip
+  EXPECT_FALSE(found[1].throughLink);
+  EXPECT_TRUE(found[2].directory);  // linkdir
+  EXPECT_TRUE(found[2].throughLink);
+  EXPECT_FALSE(found[3].directory);  // linkfile
+  EXPECT_TRUE(found[3].throughLink);
+  EXPECT_TRUE(found[5].directory);  // sub
+  EXPECT_FALSE(found[5].throughLink);
+  EXPECT_EQ(found[5].diskName, "sub");
+}
+
+TEST_F(Search, WildcardsIgnoreCase) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(find("*.ZIP"), V{"b.zip"});
+  EXPECT_EQ(find("?.txt"), V{"A.TXT"});
+  EXPECT_EQ(find("B.ZIP"), V{"b.zip"});
+  EXPECT_EQ(find("NOEXT.*"), V{"noext"});
+  EXPECT_EQ(find("SUB"), V{});
+  EXPECT_EQ(find("SUB", SearchMask::filesAndDirectories), V{"sub"});
+}
+
+TEST_F(Search, UnreadableDirectoryYieldsNone) {
+  EXPECT_TRUE(search(dir / "missing/*.*", SearchMask::files).empty());
+  EXPECT_TRUE(search("Q:\\*.*", SearchMask::files).empty());
+}
+
+TEST_F(Search, ListingAnswersLookupsAndKeepsTrueToOwnWrites) {
+  Listing listing = Listing::read(dir.path());
+  EXPECT_EQ(listing.hostDirectory(), dir.path());
+  EXPECT_TRUE(listing.anyMatch("B.ZIP", SearchMask::files));
+  EXPECT_FALSE(listing.anyMatch("SUB", SearchMask::files));
+  EXPECT_TRUE(listing.anyMatch("SUB", SearchMask::filesAndDirectories));
+  EXPECT_FALSE(listing.anyMatch("FIFO", SearchMask::files));
+  EXPECT_TRUE(listing.anyMatch("*.TXT", SearchMask::files));
+  EXPECT_FALSE(listing.anyMatch("FILES.BBS", SearchMask::files));
+
+  listing.recordCreated("FILES.BBS");
+  EXPECT_TRUE(listing.anyMatch("files.bbs", SearchMask::files));
+  EXPECT_EQ(names(listing.matches("*", SearchMask::files)),
+            (std::vector<std::string>{"A.TXT", "FILES.BBS", "b.zip", "linkfile", "noext"}));
+  listing.recordRemoved("b.zip");
+  listing.recordRemoved("FILES.BBS");
+  EXPECT_FALSE(listing.anyMatch("B.ZIP", SearchMask::files));
+  EXPECT_EQ(names(listing.matches("*", SearchMask::files)),
+            (std::vector<std::string>{"A.TXT", "linkfile", "noext"}));
+}
+
+TEST_F(Search, CaseVariantsAreSeparateNames) {
+  writeFile(dir / "B.ZIP", "");
+  using V = std::vector<std::string>;
+  EXPECT_EQ(find("b.zip"), (V{"B.ZIP", "b.zip"}));
+  Listing listing = Listing::read(dir.path());
+  listing.recordRemoved("B.ZIP");
+  EXPECT_TRUE(listing.anyMatch("B.ZIP", SearchMask::files));
+}
+
+struct WildcardCase {
+  const char* wildcard;
+  const char* name;
+  bool matches;
+};
+
+TEST(Wildcards, StarRunsOverPointsAndTrailingPointStarMatchesNoExtension) {
+  for (const WildcardCase& c : std::vector<WildcardCase>{
+           {"*", "a.b.c", true},
+           {"*.*", "noext", true},
+           {"*.*", "a.tar.gz", true},
+           {"*.gz", "A.TAR.GZ", true},
+           {"*.TXT", "a.txt.gz", false},
+           {"FOO.*", "foo", true},
+           {"?", "ab", false},
+           {"a?c", "abc", true},
+           {"a*c*e", "abcde", true},
+           {"a*c*e", "abcd", false},
+           {"LONGNAME.ZIP", "longname.zip", true},
+           {"LONGNAME.ZIP", "LONGNAMES.ZIP", false},
+       }) {
+    EXPECT_EQ(build::wildcardMatches(c.wildcard, c.name), c.matches) << c.wildcard << " " << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace kavren::platform

@@ -1,0 +1,126 @@
+#include "run/token_reader.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/scratch.h"
+
+namespace kavren {
+namespace {
+
+using testing::ScratchDir;
+
+const std::string nulWord(1, '\0');
+
+// Reads `file` with one call per letter of `calls`: W ReadWord, L ReadLine as written, U
+// ReadLine upper-cased. Gives each result and then the status, "ok" or "ended".
+std::vector<std::string> readAll(const std::string& path, std::string_view calls) {
+  TokenReader reader(path);
+  std::vector<std::string> results;
+  for (char call : calls) {
+    Text got = call == 'W'   ? reader.readWord()
+               : call == 'L' ? reader.readLine(LineCase::asWritten)
+                             : reader.readLine(LineCase::upper);
+    results.push_back(got.str());
+  }
+  results.push_back(reader.ok() ? "ok" : "ended");
+  return results;
+}
+
+struct ReadCase {
+  const char* name;
+  std::string bytes;
+  const char* calls;
+  std::vector<std::string> expected;  // results, then the status
+};
+
+const std::string longRun(300, 'x');
+
+const ReadCase readCases[] = {
+    {"key and value by blank", "TICDIR C:\\TIC\r\n", "WL", {"TICDIR", "C:\\TIC", "ok"}},
+    {"by colon and blank", "TICDIR: C:\\TIC\r\n", "WL", {"TICDIR", "C:\\TIC", "ok"}},
+    {"by comma", "TICDIR,C:\\TIC\r\n", "WL", {"TICDIR", "C:\\TIC", "ok"}},
+    {"by tab", "TICDIR\tC:\\TIC\r\n", "WL", {"TICDIR", "C:\\TIC", "ok"}},
+    {"leading and trailing blanks", "   TICDIR C:\\TIC   \r\n", "WL", {"TICDIR", "C:\\TIC", "ok"}},
+    {"equals sign is a word character", "TICDIR=C:\\TIC\r\n", "WW", {"TICDIR=C", "\\TIC", "ok"}},
+    {"semicolon alone", "; remark\r\n", "W", {";", "ok"}},
+    {"semicolon before letters", ";remark here\r\n", "W", {";REMARK", "ok"}},
+    {"word then next line", "KEY\r\nnext line\r\n", "WL", {"KEY", "next line", "ok"}},
+    {"inner blanks kept", "  Some  text   \r\n", "L", {"Some  text", "ok"}},
+    {"line upper-cased", "  Some  text   \r\n", "U", {"SOME  TEXT", "ok"}},
+    {"accented letters stay", "caf\xe9 na\xefve\r\n", "UW", {"CAF\xe9 NA\xefVE", nulWord, "ended"}},
+    {"commas, colons and tabs inside a line",
+     "C:\\A, b: c\td\t \r\n",
+     "L",
+     {"C:\\A, b: c\td\t", "ok"}},
+    {"word cut at 255", longRun + " next", "WW", {std::string(255, 'X'), "NEXT", "ended"}},
+    {"line cut at 255", longRun + "\r\nnext", "LL", {std::string(255, 'x'), "next", "ended"}},
+    {"empty file word", "", "W", {nulWord, "ended"}},
+    {"empty file line", "", "L", {"", "ended"}},
+    {"separators only", " \t,:\r\n\r\n", "WL", {nulWord, "", "ended"}},
+    {"last line ended: word", "WORD\r\n", "WWW", {"WORD", nulWord, nulWord, "ended"}},
+    {"last line ended: line", "LINE\r\n", "LL", {"LINE", "", "ended"}},
+    {"last line ended: status after it", "WORD\r\n", "W", {"WORD", "ok"}},
+    {"last line not ended", "WORD", "W", {"WORD", "ended"}},
+    {"last line not ended: line", "two words", "L", {"two words", "ended"}},
+    // The first line end is a CR: a lone LF later on is text.
+    {"lone LF in a CR file", "A\r\nB\nC\r\nD", "LLL", {"A", "B\nC", "D", "ended"}},
+    {"LF only, lines",
+     "TICDIR c:\\tic\nline two\r\nthree\rfour",
+     "WLLLL",
+     {"TICDIR", "c:\\tic", "line two", "three", "four", "ended"}},
+    {"Ctrl-Z is a character", "END\r\n\x1a", "WW", {"END", "\x1a", "ended"}},
+    {"Ctrl-Z line", "END\r\n\x1a", "LL", {"END", "\x1a", "ended"}},
+    {"NUL inside a word", std::string("A\0B C", 5), "WW", {std::string("A\0B", 3), "C", "ended"}},
+};
+
+TEST(TokenReader, ReadsWordsAndLinesAsWritten) {
+  ScratchDir scratch;
+  for (const ReadCase& c : readCases) {
+    SCOPED_TRACE(c.name);
+    testing::writeFile(scratch / "input.txt", c.bytes);
+    EXPECT_EQ(readAll(scratch / "input.txt", c.calls), c.expected);
+  }
+}
+
+TEST(TokenReader, MissingFileIsEndedAtOnce) {
+  ScratchDir scratch;
+  TokenReader reader(scratch / "missing.txt");
+  EXPECT_FALSE(reader.ok());
+  EXPECT_EQ(reader.readWord().str(), nulWord);
+  EXPECT_EQ(reader.readLine(LineCase::upper).str(), "");
+  EXPECT_FALSE(reader.ok());
+}
+
+TEST(TokenReader, EmptyFileIsOkUntilTheFirstRead) {
+  ScratchDir scratch;
+  testing::writeFile(scratch / "empty.txt", "");
+  TokenReader reader(scratch / "empty.txt");
+  EXPECT_TRUE(reader.ok());
+  EXPECT_EQ(reader.readWord().str(), nulWord);
+  EXPECT_FALSE(reader.ok());
+}
+
+TEST(TokenReader, DirectoryReadsAsMissingFile) {
+  ScratchDir scratch;
+  TokenReader reader(scratch.path());
+  EXPECT_FALSE(reader.ok());
+  EXPECT_EQ(reader.readWord().str(), nulWord);
+}
+
+TEST(TokenReader, ReadsAcrossBufferBoundaries) {
+  ScratchDir scratch;
+  std::string bytes;
+  for (int i = 0; i < 3000; ++i) bytes += "word" + std::to_string(i) + "\r\n";
+  testing::writeFile(scratch / "many.txt", bytes);
+  TokenReader reader(scratch / "many.txt");
+  for (int i = 0; i < 3000; ++i) ASSERT_EQ(reader.readWord().str(), "WORD" + std::to_string(i));
+  EXPECT_TRUE(reader.ok());
+  EXPECT_EQ(reader.readWord().str(), nulWord);
+  EXPECT_FALSE(reader.ok());
+}
+
+}  // namespace
+}  // namespace kavren
