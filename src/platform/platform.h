@@ -173,7 +173,9 @@ class ByteStream {
 enum class LineStyle { crlf, lf };
 
 // The line end that a file of this style is written with.
-inline std::string_view lineEnd(LineStyle style) { return style == LineStyle::lf ? "\n" : "\r\n"; }
+inline std::string_view lineEnd(LineStyle style) {
+  return style == LineStyle::lf ? "\n" : "\r\n";
+}
 
 // Reads a text file line by line (FILES.BBS, FILE_ID.DIZ): stops at the end or at the first
 // Ctrl-Z, skips one LF after a CR. Lines come whole; the caller takes the 255 it tests.
