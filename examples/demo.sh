@@ -33,4 +33,7 @@ for area in utils games docs; do
   cat "$board/$area/FILES.BBS"
 done
 echo
+echo "==== announcements left after KILLTICS and KILLDSC Used"
+(cd "$board" && find inbound dsc -type f | sort)
+echo
 echo "The board stays in $board"
