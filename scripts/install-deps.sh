@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need beyond a plain Debian machine with a compiler:
-# CMake, GoogleTest and the archivers whose lines the default archiver list holds.
+# CMake, GoogleTest, clang with libFuzzer for the fuzz targets and the archivers whose lines the
+# default archiver list holds.
 set -euo pipefail
 
-packages=(cmake g++ libgtest-dev zip unzip p7zip-full arj unar bzip2 xz-utils tar gzip)
+packages=(cmake g++ libgtest-dev clang libclang-rt-dev
+  zip unzip p7zip-full arj unar bzip2 xz-utils tar gzip)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

@@ -19,6 +19,8 @@ bool holdsPlainFile(std::string_view name) {
 
 void extractWith(const ArchiverRecord& archiver, std::string_view hostPath, DescriptionLines& lines,
                  std::size_t wanted) {
+  // Runs that share the working directory would read each other's FILE_ID.DIZ.
+  const platform::DirectoryLock workingDirectory(".");
   platform::deleteEverySpelling(descriptionFile);
   std::string argumentText = " /c " + archiver.command.str() + " ";
   argumentText.append(hostPath);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "area/entry_name.h"
 #include "area/entry_writer.h"
 #include "platform/collection.h"
 #include "platform/platform.h"
@@ -29,28 +30,12 @@ std::string diskName(const Text& path) {
   return host.substr(host.rfind('/') + 1);
 }
 
-// The file an entry line names: the text before its first blank (a tab is part of the name).
-// Empty and blank-led lines continue the entry before them.
-std::optional<std::string_view> entryName(std::string_view line) {
-  if (line.empty() || line.front() == ' ') return std::nullopt;
-  return line.substr(0, line.find(' '));
-}
-
 bool listedFileExists(const platform::Listing& listing, const Text& directory,
                       std::string_view name) {
   if (name.find_first_of("\\/") == std::string_view::npos) {
     return listing.anyMatch(name, SearchMask::files);
   }
   return !platform::search(inArea(directory, name), SearchMask::files).empty();
-}
-
-// A name with a blank or a control byte would not read back as the same name, and one with a
-// backslash or a colon would be taken apart as a path.
-bool canBeListed(std::string_view name) {
-  for (char c : name) {
-    if (static_cast<unsigned char>(c) <= ' ' || c == '\\' || c == ':') return false;
-  }
-  return true;
 }
 
 // Reading the list: learns the listed names that exist and reports the missing ones; with a
@@ -175,6 +160,9 @@ void enterFiles(Board& board, const Text& directory, const platform::Listing& li
 
 void processArea(const Text& directory, Board& board) {
   platform::writeLine("Processing directory " + directory.str());
+  // Taken before the directory and its list are read: a run started beside this one waits
+  // here and then sees the area as this run leaves it.
+  const platform::DirectoryLock lock(directory);
   platform::Listing listing = platform::Listing::read(directory);
   SortedTexts listed;
   EntryList list = openList(board, directory, listing, listed);

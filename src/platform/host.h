@@ -35,7 +35,7 @@ inline bool isSeparator(char c) {
 // The length of the path's directory part: up to its last separator or colon, that included.
 std::size_t directoryLength(std::string_view path);
 
-// The path as open, search and run see it: cut to the build's name limit.
+// The path as open, search and run see it: cut at a NUL byte and to the build's name limit.
 std::string_view cutName(std::string_view path);
 
 // The absolute host path with every existing component spelled as it stands on disk.

@@ -257,6 +257,23 @@ class OutputFile {
 // target is read-only or the rename fails.
 bool replaceFile(std::string_view replacement, std::string_view target);
 
+// ---- Locks ----------------------------------------------------------------------------------
+
+// An advisory lock on a directory, held while the object lives, so that kavren runs started at
+// once on the same board take turns with it. The wait ends at Ctrl-C in the build that ends on
+// it. A directory that cannot be locked is used unlocked; one this run already holds is not
+// locked again.
+class DirectoryLock {
+ public:
+  explicit DirectoryLock(std::string_view directory);
+  ~DirectoryLock();
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 // ---- Running commands -----------------------------------------------------------------------
 
 // Runs the command interpreter with the design's argument text (" /c " command " > nul") and

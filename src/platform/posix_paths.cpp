@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <optional>
@@ -144,8 +145,10 @@ void readDriveMap() {
 // Read once as the process starts too, so that the layer works before start() is called.
 [[maybe_unused]] const bool initialDriveMap = (readDriveMap(), true);
 
+// The system's calls end a path at its first NUL byte, so kavren's rules must end it there too:
+// "..<NUL>" would otherwise pass as a name and then lead above the drive's root.
 std::string_view cutName(std::string_view path) {
-  return path.substr(0, build::nameLimit());
+  return path.substr(0, std::min(path.find('\0'), build::nameLimit()));
 }
 
 std::size_t directoryLength(std::string_view path) {

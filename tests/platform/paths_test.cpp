@@ -111,6 +111,14 @@ TEST_F(Drives, PathsFromRootsAndCurrentDirectories) {
   EXPECT_EQ(hostPath("E:\\FILE"), "");
 }
 
+// The system reads a path only up to a NUL byte: "..<NUL>x" is "..", and stays on the drive.
+TEST_F(Drives, PathsEndAtANulByte) {
+  using namespace std::string_literals;
+  EXPECT_EQ(hostPath("D:\\..\0x"s), dir / "d");
+  EXPECT_EQ(hostPath("C:\\TMP\0\\..\\..\\ETC"s), dir / "c/tmp");
+  EXPECT_EQ(hostPath("\0"s), dir / "d/bbs");
+}
+
 TEST_F(Drives, OtherDriveOnlyRecordsItsDirectoryUntilSelected) {
   changeDirectory("C:\\TMP");
   EXPECT_EQ(currentDrive(), driveD);

@@ -111,6 +111,9 @@ TEST(RuntimeFailure, ReportedOnStandardErrorWithEightHexDigits) {
 }
 
 TEST(RuntimeFailure, NoMemoryIsFailure203) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's operator new reports the failure without the new handler";
+#endif
   EXPECT_EXIT(
       {
         start("kavren");

@@ -1,6 +1,7 @@
 #include "support/scratch.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,14 +37,19 @@ ScratchDir::~ScratchDir() {
   // Read-only files and directories must not stop the clean-up.
   for (auto it = fs::recursive_directory_iterator(path_, ignored);
        it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-    if (!it->is_symlink()) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    if (!it->is_symlink())
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
   }
   fs::remove_all(path_, ignored);
 }
 
-std::string ScratchDir::operator/(const std::string& relative) const { return path_ + "/" + relative; }
+std::string ScratchDir::operator/(const std::string& relative) const {
+  return path_ + "/" + relative;
+}
 
-void makeDirectories(const std::string& path) { fs::create_directories(path); }
+void makeDirectories(const std::string& path) {
+  fs::create_directories(path);
+}
 
 void writeFile(const std::string& path, const std::string& bytes) {
   fs::path parent = fs::path(path).parent_path();
@@ -75,52 +81,87 @@ std::string drain(int fd) {
   return bytes;
 }
 
-}  // namespace
-
-RunResult run(const std::string& executable, const RunOptions& options) {
+std::vector<std::string> environmentOf(const RunOptions& options) {
   std::vector<std::string> env;
-  for (const char* keep : {"PATH", "HOME"}) {
+  // The sanitizer build's settings reach the executables under test as well.
+  for (const char* keep : {"PATH", "HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     if (const char* value = std::getenv(keep)) env.push_back(std::string(keep) + "=" + value);
   }
   for (const auto& [name, value] : options.environment) {
     std::erase_if(env, [&](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
     if (value) env.push_back(name + "=" + *value);
   }
+  return env;
+}
+
+// Forks and runs the executable with the output on the two descriptors.
+pid_t start(const std::string& executable, const RunOptions& options, int out, int err) {
+  std::vector<std::string> env = environmentOf(options);
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
   std::string argv0 = options.argv0.empty() ? executable : options.argv0;
   char* argv[] = {argv0.data(), nullptr};
 
+  pid_t child = fork();
+  // Both sides set the group, so that it stands before either goes on.
+  if (child != 0) {
+    setpgid(child, child);
+    return child;
+  }
+  setpgid(0, 0);
+  dup2(out, 1);
+  dup2(err, 2);
+  int nullIn = open("/dev/null", O_RDONLY);
+  dup2(nullIn, 0);
+  if (options.fileSizeLimit) {
+    const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+  }
+  if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(126);
+  execve(executable.c_str(), argv, envp.data());
+  _exit(127);
+}
+
+}  // namespace
+
+RunResult run(const std::string& executable, const RunOptions& options) {
   int out[2];
   int err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
-  pid_t child = fork();
-  if (child == 0) {
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    close(out[0]);
-    close(err[0]);
-    int nullIn = open("/dev/null", O_RDONLY);
-    dup2(nullIn, 0);
-    if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(126);
-    execve(executable.c_str(), argv, envp.data());
-    _exit(127);
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
   }
+  pid_t child = start(executable, options, out[1], err[1]);
   close(out[1]);
   close(err[1]);
   RunResult result;
   // Standard error is small; read it after standard output so neither pipe blocks for long.
   result.out = drain(out[0]);
   result.err = drain(err[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.status = finish(child);
   return result;
 }
 
-std::string kavrenExe() { return KAVREN_EXE; }
-std::string kavrenDosExe() { return KAVREN_DOS_EXE; }
+int launch(const std::string& executable, const RunOptions& options, const std::string& output) {
+  int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) throw std::runtime_error("cannot write " + output);
+  pid_t child = start(executable, options, out, out);
+  close(out);
+  return child;
+}
+
+int finish(int process) {
+  int status = 0;
+  waitpid(process, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string kavrenExe() {
+  return KAVREN_EXE;
+}
+std::string kavrenDosExe() {
+  return KAVREN_DOS_EXE;
+}
 
 std::string crlfLines(const std::vector<std::string>& lines) {
   std::string joined;
@@ -129,8 +170,8 @@ std::string crlfLines(const std::vector<std::string>& lines) {
 }
 
 std::string banner() {
-  return crlfLines({"", "Ombrelist V1.51 - keeps the FILES.BBS lists of the file areas",
-                    std::string(72, '-')});
+  return crlfLines(
+      {"", "Ombrelist V1.51 - keeps the FILES.BBS lists of the file areas", std::string(72, '-')});
 }
 
 }  // namespace kavren::testing

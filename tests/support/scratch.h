@@ -41,13 +41,24 @@ struct RunResult {
 
 struct RunOptions {
   std::string workingDirectory;
-  // Variables to set on top of a clean environment (PATH and HOME kept); nullopt unsets.
+  // Variables to set on top of a clean environment (PATH, HOME and the sanitizer options
+  // kept); nullopt unsets.
   std::map<std::string, std::optional<std::string>> environment;
   std::string argv0;  // defaults to the executable's path
+  // RLIMIT_FSIZE of the run in bytes, standing for a full disk; none by default.
+  std::optional<unsigned long> fileSizeLimit = std::nullopt;
 };
 
 // Runs the executable and waits for it.
 RunResult run(const std::string& executable, const RunOptions& options);
+
+// Starts the executable in a process group of its own, its standard output and error going to
+// the file, and returns at once: for runs side by side, and for kills that take its archivers
+// with it.
+int launch(const std::string& executable, const RunOptions& options,
+           const std::string& output = "/dev/null");
+// Waits for a launched run: its exit status, or 128 + signal.
+int finish(int process);
 
 // The two built executables.
 std::string kavrenExe();

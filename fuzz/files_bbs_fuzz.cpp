@@ -1,0 +1,104 @@
+// The line reader of FILES.BBS and FILE_ID.DIZ against a plain model of its rules, and the
+// entry-name rules on every line it gives. An input whose first byte is 128 or more is read
+// behind padding that puts it near the end of the reader's first 64 KiB chunk.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "area/entry_name.h"
+#include "area/entry_writer.h"
+#include "fuzz_support.h"
+#include "platform/platform.h"
+
+namespace kavren {
+namespace {
+
+constexpr char ctrlZ = 26;
+constexpr std::size_t chunk = std::size_t{64} * 1024;
+
+struct Line {
+  std::string text;
+  bool ended;
+  friend bool operator==(const Line&, const Line&) = default;
+};
+
+struct Reading {
+  std::vector<Line> lines;
+  platform::LineStyle style = platform::LineStyle::crlf;
+  friend bool operator==(const Reading&, const Reading&) = default;
+};
+
+// The file ends at its end or its first Ctrl-Z. The first line end decides the style: a CR
+// (then a lone LF is text) or a lone LF (then CR, LF and CR LF all end lines); one LF after a
+// CR belongs to it. A last line without its end counts only when it holds something.
+Reading modelReading(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find(ctrlZ));
+  Reading reading;
+  bool styleKnown = false;
+  std::string line;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const bool lineFeedEnds = !styleKnown || reading.style == platform::LineStyle::lf;
+    const std::size_t end = bytes.find_first_of(lineFeedEnds ? "\r\n" : "\r", at);
+    line.append(bytes.substr(at, end - at));
+    if (end == std::string_view::npos) break;
+    const char c = bytes[end];
+    at = end + 1;
+    if (!styleKnown) {
+      styleKnown = true;
+      reading.style = c == '\r' ? platform::LineStyle::crlf : platform::LineStyle::lf;
+    }
+    if (c == '\r' && at < bytes.size() && bytes[at] == '\n') ++at;
+    reading.lines.push_back({line, true});
+    line.clear();
+  }
+  if (!line.empty()) reading.lines.push_back({line, false});
+  return reading;
+}
+
+Reading readLines(std::string_view path) {
+  platform::LineReader reader(path);
+  FUZZ_CHECK(reader.opened() == platform::LineReader::Opened::yes);
+  Reading reading;
+  std::string line;
+  while (reader.next(line)) reading.lines.push_back({line, reader.lastLineEnded()});
+  FUZZ_CHECK(!reader.failed());
+  reading.style = reader.style();
+  return reading;
+}
+
+// The name an entry line gives is its start, holds no blank, and reads back from the entry
+// kavren would write for it.
+void checkEntryName(std::string_view line) {
+  const Text tested = cut(line, Text::limit);
+  const std::optional<std::string_view> name = entryName(tested);
+  if (!name) {
+    FUZZ_CHECK(tested.empty() || tested[0] == ' ');
+    return;
+  }
+  FUZZ_CHECK(!name->empty() && tested.view().starts_with(*name));
+  FUZZ_CHECK(name->find(' ') == std::string_view::npos);
+  const Text upper = upperCase(*name);
+  if (!canBeListed(upper)) return;
+  const Text written = cut(nameColumn(upper) + " [00] A new file", Text::limit);
+  FUZZ_CHECK(entryName(written) == upper.view());
+}
+
+}  // namespace
+}  // namespace kavren
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace kavren;
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  if (size > 0 && data[0] >= 128) bytes.insert(0, chunk - (data[0] - 128), 'P');
+  fuzz::writeInput("FILES.BBS", reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+
+  const Reading read = readLines("D:\\FILES.BBS");
+  FUZZ_CHECK(read == modelReading(bytes));
+  for (const Line& line : read.lines) checkEntryName(line.text);
+  return 0;
+}

@@ -1,0 +1,70 @@
+// Advisory directory locks: flock on the directory itself, so that no lock file appears in an
+// area, and the lock goes with the process however it ends.
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/platform.h"
+
+namespace kavren::platform {
+
+namespace {
+
+struct HeldDirectory {
+  int fd;
+  dev_t device;
+  ino_t inode;
+};
+
+// A second flock on a directory this run holds would wait for the run itself.
+std::vector<HeldDirectory> held;
+
+bool alreadyHeld(const struct stat& status) {
+  return std::ranges::any_of(held, [&](const HeldDirectory& directory) {
+    return directory.device == status.st_dev && directory.inode == status.st_ino;
+  });
+}
+
+// Waits in short steps rather than in one blocking call, which Ctrl-C would not end.
+bool lockExclusively(int fd) {
+  constexpr timespec pause{0, 10'000'000};
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    host::checkInterrupt();
+    nanosleep(&pause, nullptr);
+  }
+  return true;
+}
+
+}  // namespace
+
+DirectoryLock::DirectoryLock(std::string_view directory) {
+  const std::string host = hostPath(directory);
+  if (host.empty()) return;
+  // Close-on-exec: an archiver left running by a killed run must not keep the area locked.
+  const int fd = host::retryInterrupted(
+      [&] { return open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (fd < 0) return;
+  struct stat status;
+  if (fstat(fd, &status) != 0 || alreadyHeld(status) || !lockExclusively(fd)) {
+    close(fd);
+    return;
+  }
+  fd_ = fd;
+  held.push_back({fd, status.st_dev, status.st_ino});
+}
+
+DirectoryLock::~DirectoryLock() {
+  if (fd_ < 0) return;
+  std::erase_if(held, [&](const HeldDirectory& directory) { return directory.fd == fd_; });
+  close(fd_);
+}
+
+}  // namespace kavren::platform
