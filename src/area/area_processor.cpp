@@ -43,7 +43,7 @@ bool listedFileExists(const platform::Listing& listing, const Text& directory,
 class ListCheck {
  public:
   ListCheck(bool logMissed, const Text& directory, const platform::Listing& listing,
-            SortedTexts& listed)
+            GatheredTexts& listed)
       : logMissed_(logMissed), directory_(directory), listing_(listing), listed_(listed) {}
 
   void read(platform::LineReader& reader, platform::OutputFile* kept) {
@@ -52,7 +52,7 @@ class ListCheck {
     bool gotLine = reader.next(line);
     do {
       lastLineOpen_ = gotLine && !reader.lastLineEnded();
-      check(cut(line, Text::limit));
+      check(std::string_view(line).substr(0, Text::limit));
       if (kept != nullptr && !missing_) {
         kept->copy(line);
         kept->copy(platform::lineEnd(reader.style()));
@@ -64,12 +64,12 @@ class ListCheck {
   bool lastLineOpen() const { return lastLineOpen_; }
 
  private:
-  void check(const Text& tested) {
+  void check(std::string_view tested) {
     const auto name = entryName(tested);
     if (!name || *name == tempName) return;
     missing_ = !listedFileExists(listing_, directory_, *name);
     if (!missing_) {
-      listed_.insert(upperCase(*name), {});
+      listed_.insert(upperCase(*name));
     } else if (logMissed_) {
       platform::writeLine("Deleting missing file '" + upperCase(*name).str() + "'");
     }
@@ -78,7 +78,7 @@ class ListCheck {
   bool logMissed_;
   const Text& directory_;
   const platform::Listing& listing_;
-  SortedTexts& listed_;
+  GatheredTexts& listed_;
   bool missing_ = false;
   bool lastLineOpen_ = false;
 };
@@ -99,7 +99,7 @@ std::unique_ptr<platform::OutputFile> appendTo(const Text& listPath) {
 // Checks the area's list, rewrites it without the missing files' entries when KILLMISSED is
 // on, and opens it for the new entries. Ends the run when the list cannot be handled.
 EntryList openList(const Board& board, const Text& directory, platform::Listing& listing,
-                   SortedTexts& listed) {
+                   GatheredTexts& listed) {
   const Text listPath = inArea(directory, listName);
   platform::LineReader reader(listPath);
   if (reader.opened() == platform::LineReader::Opened::failed) platform::endRun();
@@ -133,7 +133,7 @@ EntryList openList(const Board& board, const Text& directory, platform::Listing&
 }
 
 void enterFiles(Board& board, const Text& directory, const platform::Listing& listing,
-                const SortedTexts& listed, EntryList& list) {
+                GatheredTexts& listed, EntryList& list) {
   DescriptionLines lines;
   for (const platform::Match& file : listing.matches("*.*", SearchMask::files)) {
     const Text name = upperCase(file.name);
@@ -164,7 +164,7 @@ void processArea(const Text& directory, Board& board) {
   // here and then sees the area as this run leaves it.
   const platform::DirectoryLock lock(directory);
   platform::Listing listing = platform::Listing::read(directory);
-  SortedTexts listed;
+  GatheredTexts listed;
   EntryList list = openList(board, directory, listing, listed);
   enterFiles(board, directory, listing, listed, list);
 }

@@ -38,7 +38,7 @@ void scanDscTree(const Text& directory, DescriptionList& dscs) {
   walkTree(directory, [&](const Text& visited, const platform::Listing& listing) {
     for (const platform::Match& match : listing.matches("*.DSC", platform::SearchMask::files)) {
       if (std::optional<Text> path = pathIn(visited, match.name)) {
-        dscs.insert(readDsc(*path, match.name));
+        dscs.insert(readDsc(listing.pathTo(*path, match), match.name));
       }
     }
   });

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "intake/directory_walk.h"
+#include "platform/platform.h"
 #include "run/token_reader.h"
 
 namespace kavren {
@@ -30,9 +31,10 @@ DescriptionRecord readTic(const Text& path, const Text& sourceName) {
 
 void scanTicDirectory(Settings& settings, DescriptionList& tics) {
   settings.ticDir = withSeparator(settings.ticDir);
-  for (const platform::Match& match : filesIn(settings.ticDir, "*.TIC")) {
+  const platform::Listing listing = platform::Listing::read(settings.ticDir);
+  for (const platform::Match& match : listing.matches("*.TIC", platform::SearchMask::files)) {
     if (std::optional<Text> path = pathIn(settings.ticDir, match.name)) {
-      tics.insert(readTic(*path, match.name));
+      tics.insert(readTic(listing.pathTo(*path, match), match.name));
     }
   }
 }

@@ -17,7 +17,7 @@ constexpr std::size_t pathLimit = 79;
 constexpr std::size_t directoryLimit = 67;
 constexpr std::size_t nameLength = 8;
 constexpr std::size_t extensionLength = 3;
-constexpr std::size_t collectionLimit = 16380;
+constexpr std::size_t itemLimit = 16380;
 
 }  // namespace
 
@@ -39,7 +39,10 @@ std::int32_t storedMaxDescriptionLines(std::int32_t converted) {
 }
 
 void admitItem(std::size_t count) {
-  if (count >= collectionLimit) runtimeFailure(failureCollectionFull);
+  if (count >= itemLimit) runtimeFailure(failureCollectionFull);
+}
+std::size_t collectionLimit() {
+  return itemLimit;
 }
 
 namespace build {

@@ -26,6 +26,9 @@ std::int32_t storedMaxDescriptionLines(std::int32_t converted) {
 }
 
 void admitItem(std::size_t) {}
+std::size_t collectionLimit() {
+  return std::numeric_limits<std::size_t>::max();
+}
 
 namespace build {
 

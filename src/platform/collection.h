@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <map>
 #include <utility>
@@ -63,8 +64,41 @@ class SortedCollection {
   std::map<Text, Value> items_;
 };
 
-// A sorted set of texts without duplicates: area paths, listed names.
+// A sorted set of texts without duplicates: area paths.
 struct NoValue {};
 using SortedTexts = SortedCollection<NoValue>;
+
+// A set of texts gathered first and looked up afterwards (the names a list holds): appended
+// as they come and sorted once, at the first lookup. Under a collection limit, from the limit
+// on, it is kept sorted and distinct, so that the limit counts distinct texts as a
+// SortedCollection would.
+class GatheredTexts {
+ public:
+  void insert(Text text) {
+    if (!sorted_) {
+      texts_.push_back(std::move(text));
+      if (texts_.size() == platform::collectionLimit()) sortOnce();
+      return;
+    }
+    auto position = std::lower_bound(texts_.begin(), texts_.end(), text);
+    if (position != texts_.end() && *position == text) return;
+    platform::admitItem(texts_.size());
+    texts_.insert(position, std::move(text));
+  }
+  bool contains(const Text& text) {
+    if (!sorted_) sortOnce();
+    return std::binary_search(texts_.begin(), texts_.end(), text);
+  }
+
+ private:
+  void sortOnce() {
+    std::sort(texts_.begin(), texts_.end());
+    texts_.erase(std::unique(texts_.begin(), texts_.end()), texts_.end());
+    sorted_ = true;
+  }
+
+  std::vector<Text> texts_;
+  bool sorted_ = false;
+};
 
 }  // namespace kavren

@@ -2,10 +2,13 @@
 
 // The POSIX host code that the platform files share among themselves.
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kavren::platform::host {
 
@@ -40,6 +43,17 @@ std::string_view cutName(std::string_view path);
 
 // The absolute host path with every existing component spelled as it stands on disk.
 std::string resolveCase(const std::string& absolutePath);
+// Hands resolveCase the names a directory search just read (every entry, as stored), with the
+// directory's status taken before the read, so that it need not read the directory again.
+void keepDirectoryNames(const std::string& directory, const struct stat& status,
+                        std::vector<std::string> names);
+// Forgets every directory's names: a command kavren ran may have changed any of them.
+void forgetDirectoryNames();
+// Forgets the directory that search() keeps, for the same reason.
+void forgetSearchedDirectory();
+// Whether a reading of the directory may stand while its modification time stays: on a file
+// system of coarse timestamps, one changed just now may change again without a new time.
+bool settled(const struct stat& status);
 
 // directory + "/" + name, for a host directory that may be the root.
 std::string joinHost(std::string_view directory, std::string_view name);

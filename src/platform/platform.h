@@ -35,6 +35,8 @@ inline constexpr int failureCollectionFull = 214;
 // Called before a collection that holds `count` items takes one more: kavren-dos holds at
 // most 16380 and reports failure 214 beyond; kavren has no limit.
 void admitItem(std::size_t count);
+// The most items a collection holds: 16380 in kavren-dos, the largest size in kavren.
+std::size_t collectionLimit();
 
 // ---- Build differences that the other subsystems apply ---------------------------------------
 
@@ -118,13 +120,19 @@ class Listing {
 
   // The directory as the host spells it ("" when it could not be resolved).
   const std::string& hostDirectory() const { return hostDirectory_; }
+  // The path to open a match by: `path` (this directory joined with the match's name), or the
+  // match's host path when that reaches the same entry and `path` would be searched for
+  // letter case again.
+  Text pathTo(const Text& path, const Match& match) const;
 
  private:
   void index();
+  bool inUpperOrder(std::size_t a, std::size_t b) const;
 
   std::string hostDirectory_;
   std::vector<Match> entries_;            // sorted by name, then by the name as stored
   std::vector<std::size_t> byUpperName_;  // positions in entries_, by upper-cased name
+  bool unseenEntries_ = false;            // entries no search shows, hidden ones aside
 };
 
 // A directory search for `pattern` (directory + wildcard): every match, in byte order. A
@@ -276,7 +284,7 @@ class DirectoryLock {
 
 // ---- Running commands -----------------------------------------------------------------------
 
-// Runs the command interpreter with the design's argument text (" /c " command " > nul") and
+// Runs the command interpreter with a DOS-style argument text (" /c " command " > nul") and
 // waits for it. 0 when it started, else the system's error number (2 when the interpreter path
 // is empty or names nothing). Standard output is flushed first.
 int runCommand(std::string_view interpreter, std::string_view argumentText);

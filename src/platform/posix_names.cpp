@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <ctime>
-#include <deque>
+#include <iterator>
+#include <list>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,21 +22,34 @@ namespace kavren::platform::host {
 namespace {
 
 // kavren spells its names in upper case and the disk rarely does, so the entries of recently
-// searched directories are kept, indexed by upper-cased name: a walk that opens every file of
-// a large area must not read the area once per file.
+// searched directories are kept: resolving every file of a large area, or the many paths below
+// one deep board directory, must not read each directory once per name.
 struct DirectoryNames {
-  std::string directory;
   dev_t device;
   ino_t inode;
   timespec modified;
-  std::vector<std::pair<std::string, std::string>> byUpperName;  // (upper-cased, as stored)
+  std::vector<std::string> names;  // as stored
+  // (upper-cased, as stored), sorted: built at the second lookup, one lookup being cheaper as
+  // a walk through the names.
+  std::vector<std::pair<std::string, std::string>> byUpperName;
+  bool lookedUp = false;
 };
 
-constexpr std::size_t keptDirectories = 8;
+// Most recently used first; bounded in directories and in names, whichever comes first.
+using KeptList = std::list<std::pair<std::string, DirectoryNames>>;
+constexpr std::size_t keptDirectories = 256;
+constexpr std::size_t keptNames = std::size_t{1} << 18;
+KeptList kept;
+std::unordered_map<std::string, KeptList::iterator> keptByDirectory;
+std::size_t keptNameCount = 0;
+
 // A directory changed within this many seconds of being read may change again without a new
 // modification time on a file system of coarse timestamps: such a reading is not kept.
 constexpr std::time_t timestampGrain = 2;
-std::deque<DirectoryNames> kept;
+
+bool settledAt(const timespec& modified) {
+  return modified.tv_sec + timestampGrain <= std::time(nullptr);
+}
 
 std::string upperBytes(std::string_view bytes) {
   std::string upper(bytes);
@@ -48,46 +63,101 @@ bool unchanged(const DirectoryNames& names, const struct stat& status) {
          names.modified.tv_nsec == status.st_mtim.tv_nsec;
 }
 
+void forget(KeptList::iterator known) {
+  keptNameCount -= known->second.names.size();
+  keptByDirectory.erase(known->first);
+  kept.erase(known);
+}
+
+void keep(const std::string& directory, DirectoryNames names) {
+  if (auto known = keptByDirectory.find(directory); known != keptByDirectory.end()) {
+    forget(known->second);
+  }
+  if (!settledAt(names.modified)) return;
+  keptNameCount += names.names.size();
+  kept.emplace_front(directory, std::move(names));
+  keptByDirectory.emplace(directory, kept.begin());
+  while (kept.size() > 1 && (kept.size() > keptDirectories || keptNameCount > keptNames)) {
+    forget(std::prev(kept.end()));
+  }
+}
+
 std::optional<DirectoryNames> readNames(const std::string& directory, const struct stat& status) {
   DIR* stream = opendir(directory.c_str());
   if (stream == nullptr) return std::nullopt;
-  DirectoryNames names{directory, status.st_dev, status.st_ino, status.st_mtim, {}};
-  while (const dirent* entry = readdir(stream)) {
-    names.byUpperName.emplace_back(upperBytes(entry->d_name), entry->d_name);
-  }
+  DirectoryNames names{status.st_dev, status.st_ino, status.st_mtim, {}, {}, false};
+  while (const dirent* entry = readdir(stream)) names.names.emplace_back(entry->d_name);
   closedir(stream);
-  std::sort(names.byUpperName.begin(), names.byUpperName.end());
   return names;
 }
 
-// The first spelling in byte order of `name` ignoring case in the directory, if any.
-std::optional<std::string> findSpelling(const std::string& directory, std::string_view name) {
+// The spelling resolution takes among the names: `name` as written, else the first in byte
+// order that equals it ignoring case.
+std::optional<std::string> spellingIn(DirectoryNames& names, std::string_view name) {
+  if (!names.lookedUp) {
+    names.lookedUp = true;
+    const std::string* first = nullptr;
+    for (const std::string& stored : names.names) {
+      if (stored == name) return stored;
+      if (equalIgnoringCase(stored, name) && (first == nullptr || stored < *first)) {
+        first = &stored;
+      }
+    }
+    return first == nullptr ? std::nullopt : std::optional<std::string>(*first);
+  }
+  if (names.byUpperName.empty()) {
+    names.byUpperName.reserve(names.names.size());
+    for (const std::string& stored : names.names) {
+      names.byUpperName.emplace_back(upperBytes(stored), stored);
+    }
+    std::sort(names.byUpperName.begin(), names.byUpperName.end());
+  }
+  std::string upper = upperBytes(name);
+  auto first = std::lower_bound(names.byUpperName.begin(), names.byUpperName.end(),
+                                std::pair<std::string, std::string>(upper, ""));
+  if (first == names.byUpperName.end() || first->first != upper) return std::nullopt;
+  for (auto same = first; same != names.byUpperName.end() && same->first == upper; ++same) {
+    if (same->second == name) return same->second;
+  }
+  return first->second;
+}
+
+// The spelling of `name` in the directory: as written when it exists so, else the first in byte
+// order ignoring case; nothing when neither exists. `written` is the directory joined with it.
+std::optional<std::string> findSpelling(const std::string& directory, std::string_view name,
+                                        const std::string& written) {
   struct stat status;
   if (stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return std::nullopt;
-  auto known = std::find_if(kept.begin(), kept.end(), [&](const DirectoryNames& names) {
-    return names.directory == directory;
-  });
-  std::optional<DirectoryNames> fresh;
-  if (known == kept.end() || !unchanged(*known, status)) {
-    if (known != kept.end()) kept.erase(known);
-    fresh = readNames(directory, status);
-    if (!fresh) return std::nullopt;
-    if (status.st_mtim.tv_sec + timestampGrain <= std::time(nullptr)) {
-      if (kept.size() == keptDirectories) kept.pop_back();
-      kept.push_front(std::move(*fresh));
-      fresh.reset();
-      known = kept.begin();
-    }
+  auto known = keptByDirectory.find(directory);
+  if (known != keptByDirectory.end() && unchanged(known->second->second, status)) {
+    kept.splice(kept.begin(), kept, known->second);
+    return spellingIn(kept.front().second, name);
   }
-  const DirectoryNames& names = fresh ? *fresh : *known;
-  std::string upper = upperBytes(name);
-  auto found = std::lower_bound(names.byUpperName.begin(), names.byUpperName.end(),
-                                std::pair<std::string, std::string>(upper, ""));
-  if (found == names.byUpperName.end() || found->first != upper) return std::nullopt;
-  return found->second;
+  struct stat entry;
+  if (lstat(written.c_str(), &entry) == 0) return std::string(name);
+  std::optional<DirectoryNames> fresh = readNames(directory, status);
+  if (!fresh) return std::nullopt;
+  std::optional<std::string> spelling = spellingIn(*fresh, name);
+  keep(directory, std::move(*fresh));
+  return spelling;
 }
 
 }  // namespace
+
+bool settled(const struct stat& status) {
+  return settledAt(status.st_mtim);
+}
+
+void keepDirectoryNames(const std::string& directory, const struct stat& status,
+                        std::vector<std::string> names) {
+  keep(directory, {status.st_dev, status.st_ino, status.st_mtim, std::move(names), {}, false});
+}
+
+void forgetDirectoryNames() {
+  kept.clear();
+  keptByDirectory.clear();
+  keptNameCount = 0;
+}
 
 std::string resolveCase(const std::string& absolutePath) {
   struct stat status;
@@ -101,9 +171,9 @@ std::string resolveCase(const std::string& absolutePath) {
     rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash + 1);
     if (component.empty()) continue;
     std::string written = resolved + "/" + std::string(component);
-    if (!missing && lstat(written.c_str(), &status) != 0) {
+    if (!missing) {
       std::optional<std::string> spelling =
-          findSpelling(resolved.empty() ? "/" : resolved, component);
+          findSpelling(resolved.empty() ? "/" : resolved, component, written);
       if (spelling) {
         resolved.append("/").append(*spelling);
         continue;

@@ -55,6 +55,9 @@ int runCommand(std::string_view interpreter, std::string_view argumentText) {
   if (failed != 0) return failed;
   int status = 0;
   host::retryInterrupted([&] { return waitpid(child, &status, 0); });
+  // The archiver wrote files, and may have set a directory's time back as it did.
+  host::forgetDirectoryNames();
+  host::forgetSearchedDirectory();
   host::checkInterrupt();
   return 0;
 }

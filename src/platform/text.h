@@ -16,7 +16,7 @@ class Text {
 
   Text() = default;
   Text(std::string_view bytes) : bytes_(bytes.substr(0, limit)) {}  // NOLINT: texts flow freely
-  Text(const char* bytes) : Text(std::string_view(bytes)) {}       // NOLINT
+  Text(const char* bytes) : Text(std::string_view(bytes)) {}        // NOLINT
 
   operator std::string_view() const { return bytes_; }  // NOLINT
   std::string_view view() const { return bytes_; }
@@ -56,10 +56,14 @@ inline Text operator+(Text a, std::string_view b) {
 }
 
 // The first n bytes of a text: storing it in a field of n characters.
-inline Text cut(std::string_view bytes, std::size_t n) { return Text(bytes.substr(0, n)); }
+inline Text cut(std::string_view bytes, std::size_t n) {
+  return Text(bytes.substr(0, n));
+}
 
 // Letters a to z only: accented and other bytes stay as they are.
-constexpr char upperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+constexpr char upperCase(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
 
 inline Text upperCase(std::string_view bytes) {
   Text upper;

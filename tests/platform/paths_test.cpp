@@ -54,6 +54,23 @@ TEST(CaseResolution, SeesEntriesMadeAfterAnEarlierLookup) {
   }
 }
 
+// An archiver may write files and then set the directory's time back, as restoring one does.
+TEST(CaseResolution, SeesEntriesThatACommandMadeUnderAnUnchangedTime) {
+  ScratchDir dir;
+  testing::makeDirectories(dir / "area");
+  timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (dir / "area").c_str(), longAgo, 0), 0);
+  const std::string wanted = dir / "area/FILE_ID.DIZ";
+  Listing::read(dir / "area");
+  EXPECT_TRUE(search(wanted, SearchMask::files).empty());
+  EXPECT_EQ(hostPath(wanted), wanted);
+  EXPECT_EQ(runCommand("/bin/sh", " /c cd " + (dir / "area") +
+                                      " && touch file_id.diz && touch -d @1000000000 . > nul"),
+            0);
+  EXPECT_EQ(hostPath(wanted), dir / "area/file_id.diz");
+  EXPECT_EQ(search(wanted, SearchMask::files).size(), 1u);
+}
+
 TEST(Paths, DotsAndBothSeparators) {
   ScratchDir dir;
   writeFile(dir / "a/b.txt", "");
