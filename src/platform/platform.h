@@ -128,9 +128,11 @@ class Listing {
  private:
   void index();
   bool inUpperOrder(std::size_t a, std::size_t b) const;
+  std::vector<std::size_t>::const_iterator firstUpper(std::string_view upper) const;
 
   std::string hostDirectory_;
   std::vector<Match> entries_;            // sorted by name, then by the name as stored
+  std::vector<std::string> upperNames_;   // the entries' names upper-cased, beside entries_
   std::vector<std::size_t> byUpperName_;  // positions in entries_, by upper-cased name
   bool unseenEntries_ = false;            // entries no search shows, hidden ones aside
 };

@@ -88,7 +88,8 @@ std::vector<std::string> environmentOf(const RunOptions& options) {
     if (const char* value = std::getenv(keep)) env.push_back(std::string(keep) + "=" + value);
   }
   for (const auto& [name, value] : options.environment) {
-    std::erase_if(env, [&](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
+    const std::string assignment = name + "=";
+    std::erase_if(env, [&assignment](const std::string& e) { return e.rfind(assignment, 0) == 0; });
     if (value) env.push_back(name + "=" + *value);
   }
   return env;
