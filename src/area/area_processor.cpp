@@ -32,7 +32,7 @@ std::string diskName(const Text& path) {
 
 bool listedFileExists(const platform::Listing& listing, const Text& directory,
                       std::string_view name) {
-  if (name.find_first_of("\\/") == std::string_view::npos) {
+  if (!holdsEither(name, '\\', '/')) {
     return listing.anyMatch(name, SearchMask::files);
   }
   return !platform::search(inArea(directory, name), SearchMask::files).empty();

@@ -14,6 +14,14 @@ void deleteIn(const Text& directory, std::string_view name) {
   if (std::optional<Text> path = pathIn(directory, name)) platform::deleteFile(*path);
 }
 
+// Deletes the file `name` in the listed directory, where the listing found it as `match`.
+void deleteListed(const Text& directory, const platform::Listing& listing,
+                  const platform::Match& match, std::string_view name) {
+  if (std::optional<Text> path = pathIn(directory, name)) {
+    platform::deleteFile(listing.pathTo(*path, match));
+  }
+}
+
 // A record whose announcement name did not fit would name another file.
 bool deletable(const DescriptionRecord& record) {
   return record.used && !record.sourceNameCut;
@@ -42,9 +50,10 @@ void deleteDscFiles(const Text& directory, KillMode mode, const DescriptionList&
     platform::writeLine("Deleting DSC's");
     if (mode == KillMode::used) {
       for (const auto& [fileName, record] : dscs) {
-        if (deletable(record) && listing.anyMatch(record.sourceName, platform::SearchMask::files)) {
-          deleteIn(visited, record.sourceName);
-        }
+        const platform::Match* match =
+            deletable(record) ? listing.exactMatch(record.sourceName, platform::SearchMask::files)
+                              : nullptr;
+        if (match != nullptr) deleteListed(visited, listing, *match, record.sourceName);
       }
     } else if (mode == KillMode::yes) {
       for (const platform::Match& match : listing.matches("*.DSC", platform::SearchMask::files)) {

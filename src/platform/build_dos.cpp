@@ -41,9 +41,6 @@ std::int32_t storedMaxDescriptionLines(std::int32_t converted) {
 void admitItem(std::size_t count) {
   if (count >= itemLimit) runtimeFailure(failureCollectionFull);
 }
-std::size_t collectionLimit() {
-  return itemLimit;
-}
 
 namespace build {
 
@@ -115,7 +112,7 @@ bool wildcardMatches(std::string_view wildcard, std::string_view name) {
 }
 
 std::optional<Text> exactName(std::string_view wildcard) {
-  if (wildcard.find_first_of("*?") != std::string_view::npos) return std::nullopt;
+  if (holdsEither(wildcard, '*', '?')) return std::nullopt;
   EntryForm form = entryForm(wildcard);
   std::string_view name(form.data(), nameLength);
   std::string_view extension(form.data() + nameLength, extensionLength);

@@ -26,9 +26,6 @@ std::int32_t storedMaxDescriptionLines(std::int32_t converted) {
 }
 
 void admitItem(std::size_t) {}
-std::size_t collectionLimit() {
-  return std::numeric_limits<std::size_t>::max();
-}
 
 namespace build {
 
@@ -52,7 +49,7 @@ std::optional<Text> searchName(std::string_view diskName) {
 namespace {
 
 bool hasWildcards(std::string_view wildcard) {
-  return wildcard.find_first_of("*?") != std::string_view::npos;
+  return holdsEither(wildcard, '*', '?');
 }
 
 // `*` any run of characters, points included; `?` exactly one character.

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <map>
+#include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -68,37 +69,19 @@ class SortedCollection {
 struct NoValue {};
 using SortedTexts = SortedCollection<NoValue>;
 
-// A set of texts gathered first and looked up afterwards (the names a list holds): appended
-// as they come and sorted once, at the first lookup. Under a collection limit, from the limit
-// on, it is kept sorted and distinct, so that the limit counts distinct texts as a
-// SortedCollection would.
+// A set of texts gathered first and looked up afterwards (the names a list holds), in no order.
+// kavren-dos's collection limit counts distinct texts, as in a SortedCollection.
 class GatheredTexts {
  public:
-  void insert(Text text) {
-    if (!sorted_) {
-      texts_.push_back(std::move(text));
-      if (texts_.size() == platform::collectionLimit()) sortOnce();
-      return;
-    }
-    auto position = std::lower_bound(texts_.begin(), texts_.end(), text);
-    if (position != texts_.end() && *position == text) return;
+  void insert(const Text& text) {
+    if (texts_.contains(text.str())) return;
     platform::admitItem(texts_.size());
-    texts_.insert(position, std::move(text));
+    texts_.insert(text.str());
   }
-  bool contains(const Text& text) {
-    if (!sorted_) sortOnce();
-    return std::binary_search(texts_.begin(), texts_.end(), text);
-  }
+  bool contains(const Text& text) const { return texts_.contains(text.str()); }
 
  private:
-  void sortOnce() {
-    std::sort(texts_.begin(), texts_.end());
-    texts_.erase(std::unique(texts_.begin(), texts_.end()), texts_.end());
-    sorted_ = true;
-  }
-
-  std::vector<Text> texts_;
-  bool sorted_ = false;
+  std::unordered_set<std::string> texts_;
 };
 
 }  // namespace kavren

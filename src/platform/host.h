@@ -58,9 +58,6 @@ bool settled(const struct stat& status);
 // directory + "/" + name, for a host directory that may be the root.
 std::string joinHost(std::string_view directory, std::string_view name);
 
-// Byte order of the upper-cased texts, without building them.
-int compareIgnoringCase(std::string_view a, std::string_view b);
-
 // Owner write bit clear: the host's read-only attribute, to be refused also for root.
 inline bool readOnly(unsigned mode) {
   return (mode & 0200) == 0;

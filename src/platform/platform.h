@@ -35,8 +35,6 @@ inline constexpr int failureCollectionFull = 214;
 // Called before a collection that holds `count` items takes one more: kavren-dos holds at
 // most 16380 and reports failure 214 beyond; kavren has no limit.
 void admitItem(std::size_t count);
-// The most items a collection holds: 16380 in kavren-dos, the largest size in kavren.
-std::size_t collectionLimit();
 
 // ---- Build differences that the other subsystems apply ---------------------------------------
 
@@ -114,15 +112,17 @@ class Listing {
   std::vector<Match> matches(std::string_view wildcard, SearchMask mask) const;
   // Whether matches() would return anything; an exact name costs a lookup, not a walk.
   bool anyMatch(std::string_view wildcard, SearchMask mask) const;
+  // The entry matches() would return first for a name without wildcards; null when none.
+  const Match* exactMatch(std::string_view name, SearchMask mask) const;
   // Records a file that kavren itself created or removed in this directory since the read.
   void recordCreated(std::string_view diskName);
   void recordRemoved(std::string_view diskName);
 
   // The directory as the host spells it ("" when it could not be resolved).
   const std::string& hostDirectory() const { return hostDirectory_; }
-  // The path to open a match by: `path` (this directory joined with the match's name), or the
-  // match's host path when that reaches the same entry and `path` would be searched for
-  // letter case again.
+  // The path to open a match by: `path` (this directory joined with a name equal to the
+  // match's ignoring case), or the match's host path when that reaches the same entry and
+  // `path` would be searched for letter case again.
   Text pathTo(const Text& path, const Match& match) const;
 
  private:

@@ -146,6 +146,8 @@ bool OutputFile::write(std::string_view text) {
 
 void OutputFile::copy(std::string_view text) {
   if (text.empty()) return;
+  // Kept across flushes: the buffer grows once, not by doubling through every list.
+  if (copied_.capacity() < copyChunk) copied_.reserve(copyChunk);
   copied_.append(text);
   size_ += text.size();
   lastByte_ = static_cast<unsigned char>(text.back());

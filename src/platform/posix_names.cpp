@@ -29,10 +29,10 @@ struct DirectoryNames {
   ino_t inode;
   timespec modified;
   std::vector<std::string> names;  // as stored
-  // (upper-cased, as stored), sorted: built at the second lookup, one lookup being cheaper as
-  // a walk through the names.
+  // (upper-cased, as stored), sorted: built once walks through the names have cost more than
+  // building it would (an area's own few paths are looked up by walking).
   std::vector<std::pair<std::string, std::string>> byUpperName;
-  bool lookedUp = false;
+  std::size_t walks = 0;
 };
 
 // Most recently used first; bounded in directories and in names, whichever comes first.
@@ -49,12 +49,6 @@ constexpr std::time_t timestampGrain = 2;
 
 bool settledAt(const timespec& modified) {
   return modified.tv_sec + timestampGrain <= std::time(nullptr);
-}
-
-std::string upperBytes(std::string_view bytes) {
-  std::string upper(bytes);
-  for (char& c : upper) c = upperCase(c);
-  return upper;
 }
 
 bool unchanged(const DirectoryNames& names, const struct stat& status) {
@@ -85,7 +79,7 @@ void keep(const std::string& directory, DirectoryNames names) {
 std::optional<DirectoryNames> readNames(const std::string& directory, const struct stat& status) {
   DIR* stream = opendir(directory.c_str());
   if (stream == nullptr) return std::nullopt;
-  DirectoryNames names{status.st_dev, status.st_ino, status.st_mtim, {}, {}, false};
+  DirectoryNames names{status.st_dev, status.st_ino, status.st_mtim, {}, {}, 0};
   while (const dirent* entry = readdir(stream)) names.names.emplace_back(entry->d_name);
   closedir(stream);
   return names;
@@ -94,8 +88,9 @@ std::optional<DirectoryNames> readNames(const std::string& directory, const stru
 // The spelling resolution takes among the names: `name` as written, else the first in byte
 // order that equals it ignoring case.
 std::optional<std::string> spellingIn(DirectoryNames& names, std::string_view name) {
-  if (!names.lookedUp) {
-    names.lookedUp = true;
+  constexpr std::size_t walksBeforeIndex = 16;
+  if (names.walks < walksBeforeIndex) {
+    ++names.walks;
     const std::string* first = nullptr;
     for (const std::string& stored : names.names) {
       if (stored == name) return stored;
@@ -150,7 +145,7 @@ bool settled(const struct stat& status) {
 
 void keepDirectoryNames(const std::string& directory, const struct stat& status,
                         std::vector<std::string> names) {
-  keep(directory, {status.st_dev, status.st_ino, status.st_mtim, std::move(names), {}, false});
+  keep(directory, {status.st_dev, status.st_ino, status.st_mtim, std::move(names), {}, 0});
 }
 
 void forgetDirectoryNames() {
@@ -184,16 +179,6 @@ std::string resolveCase(const std::string& absolutePath) {
     resolved = std::move(written);
   }
   return resolved.empty() ? "/" : resolved;
-}
-
-int compareIgnoringCase(std::string_view a, std::string_view b) {
-  std::size_t common = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    auto x = static_cast<unsigned char>(upperCase(a[i]));
-    auto y = static_cast<unsigned char>(upperCase(b[i]));
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 }  // namespace kavren::platform::host

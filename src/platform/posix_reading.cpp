@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
 
 #include "platform/host.h"
@@ -91,17 +92,31 @@ bool LineReader::fill() {
   return true;
 }
 
+namespace {
+
+// The bytes that end a line's text: CR, Ctrl-Z and, while it ends lines, LF.
+using LineStops = std::array<bool, 256>;
+constexpr LineStops lineStops(bool lineFeedEnds) {
+  LineStops stops{};
+  stops['\r'] = stops[ctrlZ] = true;
+  stops['\n'] = lineFeedEnds;
+  return stops;
+}
+constexpr LineStops stopsWithLineFeed = lineStops(true);
+constexpr LineStops stopsWithoutLineFeed = lineStops(false);
+
+}  // namespace
+
 bool LineReader::next(std::string& line) {
   line.clear();
   if (ended_) return false;
   while (position_ < filled_ || fill()) {
-    bool lineFeedEnds = !styleKnown_ || style_ == LineStyle::lf;
+    const LineStops& stops =
+        !styleKnown_ || style_ == LineStyle::lf ? stopsWithLineFeed : stopsWithoutLineFeed;
     const unsigned char* start = buffer_.get() + position_;
     const unsigned char* end = buffer_.get() + filled_;
     const unsigned char* stop = start;
-    while (stop < end && *stop != '\r' && *stop != ctrlZ && !(*stop == '\n' && lineFeedEnds)) {
-      ++stop;
-    }
+    while (stop < end && !stops[*stop]) ++stop;
     line.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start));
     position_ += static_cast<std::size_t>(stop - start);
     if (stop == end) continue;

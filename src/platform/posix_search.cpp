@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -44,7 +45,20 @@ bool admitted(const Match& match, SearchMask mask) {
 }
 
 bool inOrder(const Match& a, const Match& b) {
-  return a.name != b.name ? a.name < b.name : a.diskName < b.diskName;
+  const int order = a.name.view().compare(b.name.view());
+  return order != 0 ? order < 0 : a.diskName < b.diskName;
+}
+
+// Sorts positions rather than the entries themselves: an entry is two strings to move.
+void sortEntries(std::vector<Match>& entries) {
+  std::vector<std::uint32_t> order(entries.size());
+  std::iota(order.begin(), order.end(), std::uint32_t{0});
+  std::sort(order.begin(), order.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return inOrder(entries[a], entries[b]); });
+  std::vector<Match> sorted;
+  sorted.reserve(entries.size());
+  for (std::uint32_t position : order) sorted.push_back(std::move(entries[position]));
+  entries = std::move(sorted);
 }
 
 }  // namespace
@@ -68,18 +82,28 @@ Listing Listing::read(std::string_view directory) {
     closedir(stream);
     if (statusKnown) host::keepDirectoryNames(listing.hostDirectory_, status, std::move(names));
   }
-  std::sort(listing.entries_.begin(), listing.entries_.end(), inOrder);
+  sortEntries(listing.entries_);
   listing.index();
   return listing;
 }
 
 // Ignoring case, then in the entries' own order: what a stable sort by upper-cased name gives.
 bool Listing::inUpperOrder(std::size_t a, std::size_t b) const {
-  const int order = host::compareIgnoringCase(entries_[a].name, entries_[b].name);
+  const int order = upperNames_[a].compare(upperNames_[b]);
   return order != 0 ? order < 0 : a < b;
 }
 
+// The first position in byUpperName_ whose entry's upper-cased name is not below `upper`.
+std::vector<std::size_t>::const_iterator Listing::firstUpper(std::string_view upper) const {
+  return std::lower_bound(
+      byUpperName_.begin(), byUpperName_.end(), upper,
+      [&](std::size_t entry, std::string_view key) { return upperNames_[entry] < key; });
+}
+
 void Listing::index() {
+  upperNames_.clear();
+  upperNames_.reserve(entries_.size());
+  for (const Match& entry : entries_) upperNames_.push_back(upperBytes(entry.name));
   byUpperName_.resize(entries_.size());
   std::iota(byUpperName_.begin(), byUpperName_.end(), std::size_t{0});
   // Names of one letter case are in that order already.
@@ -106,42 +130,42 @@ std::vector<Match> Listing::matches(std::string_view wildcard, SearchMask mask) 
 
 bool Listing::anyMatch(std::string_view wildcard, SearchMask mask) const {
   host::checkInterrupt();
-  std::optional<Text> exact = build::exactName(wildcard);
-  if (!exact) return !matches(wildcard, mask).empty();
-  auto position = std::lower_bound(
-      byUpperName_.begin(), byUpperName_.end(), *exact, [&](std::size_t entry, const Text& key) {
-        return host::compareIgnoringCase(entries_[entry].name, key) < 0;
-      });
+  if (!build::exactName(wildcard)) return !matches(wildcard, mask).empty();
+  return exactMatch(wildcard, mask) != nullptr;
+}
+
+const Match* Listing::exactMatch(std::string_view name, SearchMask mask) const {
+  std::optional<Text> exact = build::exactName(name);
+  if (!exact) return nullptr;
+  const std::string upper = upperBytes(*exact);
   const Text* previous = nullptr;
-  for (; position != byUpperName_.end(); ++position) {
+  for (auto position = firstUpper(upper); position != byUpperName_.end(); ++position) {
     const Match& entry = entries_[*position];
-    if (host::compareIgnoringCase(entry.name, *exact) != 0) return false;
-    if ((previous == nullptr || *previous != entry.name) && admitted(entry, mask)) return true;
+    if (upperNames_[*position] != upper) return nullptr;
+    if ((previous == nullptr || *previous != entry.name) && admitted(entry, mask)) return &entry;
     previous = &entry.name;
   }
-  return false;
+  return nullptr;
 }
 
 Text Listing::pathTo(const Text& path, const Match& match) const {
   const std::string host = host::joinHost(hostDirectory_, match.diskName);
+  const std::string_view written = path.view().substr(host::directoryLength(path));
   // Cut, either path would name another file; an entry the listing does not hold might be the
   // spelling that resolving the name reaches.
   if (hostDirectory_.empty() || unseenEntries_ || host::cutName(path).size() != path.size() ||
-      host::cutName(host).size() != host.size() || host.size() > Text::limit) {
+      host::cutName(host).size() != host.size() || host.size() > Text::limit ||
+      !equalIgnoringCase(written, match.name)) {
     return path;
   }
-  auto position =
-      std::lower_bound(byUpperName_.begin(), byUpperName_.end(), match.name,
-                       [&](std::size_t entry, const Text& key) {
-                         return host::compareIgnoringCase(entries_[entry].name, key) < 0;
-                       });
+  const std::string upper = upperBytes(written);
   // What resolving the name reaches: the spelling as written, else the first in byte order.
   const std::string* reached = nullptr;
-  for (; position != byUpperName_.end(); ++position) {
-    if (host::compareIgnoringCase(entries_[*position].name, match.name) != 0) break;
+  for (auto position = firstUpper(upper); position != byUpperName_.end(); ++position) {
+    if (upperNames_[*position] != upper) break;
     const std::string& stored = entries_[*position].diskName;
-    if (!equalIgnoringCase(stored, match.name)) continue;
-    if (stored == match.name.view()) {
+    if (!equalIgnoringCase(stored, written)) continue;
+    if (stored == written) {
       reached = &stored;
       break;
     }
@@ -157,6 +181,8 @@ void Listing::recordCreated(std::string_view diskName) {
   auto position = std::lower_bound(entries_.begin(), entries_.end(), created, inOrder);
   if (position != entries_.end() && position->diskName == created.diskName) return;
   const auto at = static_cast<std::size_t>(position - entries_.begin());
+  upperNames_.insert(upperNames_.begin() + static_cast<std::ptrdiff_t>(at),
+                     upperBytes(created.name));
   entries_.insert(position, std::move(created));
   for (std::size_t& entry : byUpperName_) entry += entry >= at ? 1 : 0;
   byUpperName_.insert(
@@ -171,6 +197,7 @@ void Listing::recordRemoved(std::string_view diskName) {
   if (removed == entries_.end()) return;
   const auto at = static_cast<std::size_t>(removed - entries_.begin());
   entries_.erase(removed);
+  upperNames_.erase(upperNames_.begin() + static_cast<std::ptrdiff_t>(at));
   std::erase(byUpperName_, at);
   for (std::size_t& entry : byUpperName_) entry -= entry > at ? 1 : 0;
 }

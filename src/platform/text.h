@@ -60,15 +60,28 @@ inline Text cut(std::string_view bytes, std::size_t n) {
   return Text(bytes.substr(0, n));
 }
 
+// Whether the text holds either byte; a plain loop, as find_first_of calls memchr per byte.
+constexpr bool holdsEither(std::string_view text, char a, char b) {
+  for (char c : text) {
+    if (c == a || c == b) return true;
+  }
+  return false;
+}
+
 // Letters a to z only: accented and other bytes stay as they are.
 constexpr char upperCase(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
 
-inline Text upperCase(std::string_view bytes) {
-  Text upper;
-  for (char c : bytes) upper.push_back(upperCase(c));
+// The bytes upper-cased, of any length: also keys for looking names up ignoring case.
+inline std::string upperBytes(std::string_view bytes) {
+  std::string upper(bytes);
+  for (char& c : upper) c = upperCase(c);
   return upper;
+}
+
+inline Text upperCase(std::string_view bytes) {
+  return Text(upperBytes(bytes.substr(0, Text::limit)));
 }
 
 inline bool equalIgnoringCase(std::string_view a, std::string_view b) {
