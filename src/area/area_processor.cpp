@@ -164,7 +164,8 @@ void processArea(const Text& directory, Board& board) {
   // here and then sees the area as this run leaves it.
   const platform::DirectoryLock lock(directory);
   platform::Listing listing = platform::Listing::read(directory);
-  GatheredTexts listed;
+  // A list names at most about as many existing files as the area holds.
+  GatheredTexts listed(listing.size());
   EntryList list = openList(board, directory, listing, listed);
   enterFiles(board, directory, listing, listed, list);
 }

@@ -73,10 +73,11 @@ using SortedTexts = SortedCollection<NoValue>;
 // kavren-dos's collection limit counts distinct texts, as in a SortedCollection.
 class GatheredTexts {
  public:
+  // Room for `count` texts without growing.
+  explicit GatheredTexts(std::size_t count = 0) { texts_.reserve(count); }
   void insert(const Text& text) {
-    if (texts_.contains(text.str())) return;
-    platform::admitItem(texts_.size());
-    texts_.insert(text.str());
+    // A full kavren-dos collection ends the run, so the text taken first does no harm.
+    if (texts_.insert(text.str()).second) platform::admitItem(texts_.size() - 1);
   }
   bool contains(const Text& text) const { return texts_.contains(text.str()); }
 

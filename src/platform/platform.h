@@ -120,6 +120,8 @@ class Listing {
 
   // The directory as the host spells it ("" when it could not be resolved).
   const std::string& hostDirectory() const { return hostDirectory_; }
+  // The number of visible entries.
+  std::size_t size() const { return entries_.size(); }
   // The path to open a match by: `path` (this directory joined with a name equal to the
   // match's ignoring case), or the match's host path when that reaches the same entry and
   // `path` would be searched for letter case again.
@@ -167,10 +169,13 @@ class ByteStream {
   ByteStream(const ByteStream&) = delete;
   ByteStream& operator=(const ByteStream&) = delete;
 
-  unsigned char readByte();
+  // Once the status is nonzero the buffer stays empty, so only a refill reads it.
+  unsigned char readByte() { return position_ < filled_ ? buffer_[position_++] : refill(); }
   int status() const { return status_; }
 
  private:
+  unsigned char refill();
+
   int fd_ = -1;
   int status_ = notOpened;
   std::size_t position_ = 0;

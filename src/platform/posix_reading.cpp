@@ -53,18 +53,16 @@ ByteStream::~ByteStream() {
   if (fd_ >= 0) close(fd_);
 }
 
-unsigned char ByteStream::readByte() {
+unsigned char ByteStream::refill() {
   if (status_ != ok) return 0;
-  if (position_ == filled_) {
-    ssize_t got = readSome(fd_, buffer_, sizeof buffer_);
-    if (got <= 0) {
-      status_ = got == 0 ? pastEnd : readFailed;
-      return 0;
-    }
-    position_ = 0;
-    filled_ = static_cast<std::size_t>(got);
+  ssize_t got = readSome(fd_, buffer_, sizeof buffer_);
+  if (got <= 0) {
+    status_ = got == 0 ? pastEnd : readFailed;
+    return 0;
   }
-  return buffer_[position_++];
+  position_ = 1;
+  filled_ = static_cast<std::size_t>(got);
+  return buffer_[0];
 }
 
 LineReader::LineReader(std::string_view path) {
