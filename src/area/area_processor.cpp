@@ -141,15 +141,15 @@ void enterFiles(Board& board, const Text& directory, const platform::Listing& li
     board.tics.markUsed(name);
     if (name.view().starts_with("FILES.")) continue;
 
-    const std::string prefix = nameColumn(cut(name, 12)) + " : ";
+    auto prefix = [&] { return nameColumn(cut(name, 12)) + " : "; };
     if (listed.contains(name)) {
       if (board.settings.logSkipped) {
-        platform::writeLine(prefix + "Already in " + std::string(listName) + ", skipped");
+        platform::writeLine(prefix() + "Already in " + std::string(listName) + ", skipped");
       }
     } else if (!canBeListed(name)) {
-      platform::writeLine(prefix + "Name cannot be listed");
+      platform::writeLine(prefix() + "Name cannot be listed");
     } else {
-      platform::write(prefix);
+      platform::write(prefix());
       const NewFile newFile{inArea(directory, name), listing.hostDirectory() + "/" + file.diskName};
       platform::writeLine(writeEntry(newFile, board, list, lines));
     }

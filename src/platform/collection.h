@@ -1,13 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/position_table.h"
 #include "platform/text.h"
 
 namespace kavren {
@@ -74,15 +75,29 @@ using SortedTexts = SortedCollection<NoValue>;
 class GatheredTexts {
  public:
   // Room for `count` texts without growing.
-  explicit GatheredTexts(std::size_t count = 0) { texts_.reserve(count); }
-  void insert(const Text& text) {
-    // A full kavren-dos collection ends the run, so the text taken first does no harm.
-    if (texts_.insert(text.str()).second) platform::admitItem(texts_.size() - 1);
+  explicit GatheredTexts(std::size_t count = 0) {
+    texts_.reserve(count);
+    table_.reset(count);
   }
-  bool contains(const Text& text) const { return texts_.contains(text.str()); }
+  void insert(const Text& text) {
+    const std::uint32_t hash = PositionTable::hashOf(text);
+    if (find(text, hash) != PositionTable::none) return;
+    platform::admitItem(texts_.size());
+    table_.add(hash, texts_.size());
+    texts_.push_back(text.str());
+  }
+  bool contains(const Text& text) const {
+    return find(text, PositionTable::hashOf(text)) != PositionTable::none;
+  }
 
  private:
-  std::unordered_set<std::string> texts_;
+  std::size_t find(std::string_view text, std::uint32_t hash) const {
+    return table_.find(text, hash,
+                       [&](std::size_t position) -> std::string_view { return texts_[position]; });
+  }
+
+  std::vector<std::string> texts_;
+  PositionTable table_;
 };
 
 }  // namespace kavren

@@ -6,6 +6,7 @@
 // `X:` names a drive, and every component is found without regard to letter case. Nothing
 // outside this folder makes a system call or knows which build it is in.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/position_table.h"
 #include "platform/text.h"
 
 namespace kavren::platform {
@@ -129,6 +131,8 @@ class Listing {
 
  private:
   void index();
+  void indexGroups() const;
+  const Match* firstAdmitted(std::string_view upper, SearchMask mask) const;
   bool inUpperOrder(std::size_t a, std::size_t b) const;
   std::vector<std::size_t>::const_iterator firstUpper(std::string_view upper) const;
 
@@ -136,7 +140,10 @@ class Listing {
   std::vector<Match> entries_;            // sorted by name, then by the name as stored
   std::vector<std::string> upperNames_;   // the entries' names upper-cased, beside entries_
   std::vector<std::size_t> byUpperName_;  // positions in entries_, by upper-cased name
-  bool unseenEntries_ = false;            // entries no search shows, hidden ones aside
+  // upper-cased name -> its first place in byUpperName_
+  mutable PositionTable upperGroups_;
+  mutable bool groupsStale_ = true;
+  bool unseenEntries_ = false;  // entries no search shows, hidden ones aside
 };
 
 // A directory search for `pattern` (directory + wildcard): every match, in byte order. A
@@ -216,7 +223,10 @@ class LineReader {
   bool lastLineEnded() const { return lastLineEnded_; }
 
  private:
+  enum class Stop { carriageReturn, lineFeed, ctrlZ };
+  static constexpr std::size_t notSearched = static_cast<std::size_t>(-1);
   bool fill();
+  std::size_t nextOf(Stop stop);
 
   int fd_ = -1;
   Opened opened_ = Opened::missing;
@@ -227,6 +237,7 @@ class LineReader {
   LineStyle style_ = LineStyle::crlf;
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
+  std::array<std::size_t, 3> nextAt_{notSearched, notSearched, notSearched};
   std::unique_ptr<unsigned char[]> buffer_;
 };
 

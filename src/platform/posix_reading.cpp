@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -87,34 +88,36 @@ bool LineReader::fill() {
   }
   position_ = 0;
   filled_ = static_cast<std::size_t>(got);
+  nextAt_.fill(notSearched);
   return true;
 }
 
-namespace {
-
-// The bytes that end a line's text: CR, Ctrl-Z and, while it ends lines, LF.
-using LineStops = std::array<bool, 256>;
-constexpr LineStops lineStops(bool lineFeedEnds) {
-  LineStops stops{};
-  stops['\r'] = stops[ctrlZ] = true;
-  stops['\n'] = lineFeedEnds;
-  return stops;
+// The offset of the next `byte` at or after the read position, filled_ when the buffer holds
+// none. A search's result serves every line until the position passes it, so each byte kind is
+// looked for once per buffer, however the file mixes its line ends.
+std::size_t LineReader::nextOf(Stop stop) {
+  static constexpr std::array<unsigned char, 3> bytes{'\r', '\n', ctrlZ};
+  std::size_t& at = nextAt_[static_cast<std::size_t>(stop)];
+  if (at < position_ || at > filled_) {
+    const void* found = std::memchr(buffer_.get() + position_,
+                                    bytes[static_cast<std::size_t>(stop)], filled_ - position_);
+    at = found == nullptr
+             ? filled_
+             : static_cast<std::size_t>(static_cast<const unsigned char*>(found) - buffer_.get());
+  }
+  return at;
 }
-constexpr LineStops stopsWithLineFeed = lineStops(true);
-constexpr LineStops stopsWithoutLineFeed = lineStops(false);
-
-}  // namespace
 
 bool LineReader::next(std::string& line) {
   line.clear();
   if (ended_) return false;
   while (position_ < filled_ || fill()) {
-    const LineStops& stops =
-        !styleKnown_ || style_ == LineStyle::lf ? stopsWithLineFeed : stopsWithoutLineFeed;
     const unsigned char* start = buffer_.get() + position_;
     const unsigned char* end = buffer_.get() + filled_;
-    const unsigned char* stop = start;
-    while (stop < end && !stops[*stop]) ++stop;
+    // CR, Ctrl-Z and, while it ends lines, LF end a line's text.
+    std::size_t next = std::min(nextOf(Stop::carriageReturn), nextOf(Stop::ctrlZ));
+    if (!styleKnown_ || style_ == LineStyle::lf) next = std::min(next, nextOf(Stop::lineFeed));
+    const unsigned char* stop = buffer_.get() + next;
     line.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start));
     position_ += static_cast<std::size_t>(stop - start);
     if (stop == end) continue;

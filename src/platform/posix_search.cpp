@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/build.h"
@@ -49,12 +49,38 @@ bool inOrder(const Match& a, const Match& b) {
   return order != 0 ? order < 0 : a.diskName < b.diskName;
 }
 
+// The first eight bytes as one number in the bytes' order: most comparisons in a sort of names
+// end there, without comparing the strings.
+std::uint64_t orderKey(std::string_view name) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < sizeof key; ++i) {
+    key = (key << 8) | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+  }
+  return key;
+}
+
+// Positions 0 to n-1 in the order of the texts' keys, ties broken by `less` on positions.
+template <class TextAt, class Less>
+std::vector<std::uint32_t> sortedPositions(std::size_t count, TextAt textAt, Less less) {
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed(count);
+  for (std::uint32_t i = 0; i < count; ++i) keyed[i] = {orderKey(textAt(i)), i};
+  auto before = [&](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : less(a.second, b.second);
+  };
+  // Names of one letter case come in upper-case order already.
+  if (!std::is_sorted(keyed.begin(), keyed.end(), before)) {
+    std::sort(keyed.begin(), keyed.end(), before);
+  }
+  std::vector<std::uint32_t> positions(count);
+  for (std::size_t i = 0; i < count; ++i) positions[i] = keyed[i].second;
+  return positions;
+}
+
 // Sorts positions rather than the entries themselves: an entry is two strings to move.
 void sortEntries(std::vector<Match>& entries) {
-  std::vector<std::uint32_t> order(entries.size());
-  std::iota(order.begin(), order.end(), std::uint32_t{0});
-  std::sort(order.begin(), order.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return inOrder(entries[a], entries[b]); });
+  const std::vector<std::uint32_t> order = sortedPositions(
+      entries.size(), [&](std::size_t i) -> std::string_view { return entries[i].name; },
+      [&](std::uint32_t a, std::uint32_t b) { return inOrder(entries[a], entries[b]); });
   std::vector<Match> sorted;
   sorted.reserve(entries.size());
   for (std::uint32_t position : order) sorted.push_back(std::move(entries[position]));
@@ -93,23 +119,39 @@ bool Listing::inUpperOrder(std::size_t a, std::size_t b) const {
   return order != 0 ? order < 0 : a < b;
 }
 
-// The first position in byUpperName_ whose entry's upper-cased name is not below `upper`.
+// The first position in byUpperName_ whose entry's upper-cased name is `upper`; the end when
+// no entry has that name.
 std::vector<std::size_t>::const_iterator Listing::firstUpper(std::string_view upper) const {
-  return std::lower_bound(
-      byUpperName_.begin(), byUpperName_.end(), upper,
-      [&](std::size_t entry, std::string_view key) { return upperNames_[entry] < key; });
+  if (groupsStale_) indexGroups();
+  const std::size_t first = upperGroups_.find(upper, PositionTable::hashOf(upper),
+                                              [&](std::size_t position) -> std::string_view {
+                                                return upperNames_[byUpperName_[position]];
+                                              });
+  return first == PositionTable::none ? byUpperName_.end()
+                                      : byUpperName_.begin() + static_cast<std::ptrdiff_t>(first);
 }
 
 void Listing::index() {
   upperNames_.clear();
   upperNames_.reserve(entries_.size());
   for (const Match& entry : entries_) upperNames_.push_back(upperBytes(entry.name));
-  byUpperName_.resize(entries_.size());
-  std::iota(byUpperName_.begin(), byUpperName_.end(), std::size_t{0});
-  // Names of one letter case are in that order already.
-  auto upperOrder = [&](std::size_t a, std::size_t b) { return inUpperOrder(a, b); };
-  if (!std::is_sorted(byUpperName_.begin(), byUpperName_.end(), upperOrder)) {
-    std::sort(byUpperName_.begin(), byUpperName_.end(), upperOrder);
+  const std::vector<std::uint32_t> order = sortedPositions(
+      entries_.size(), [&](std::size_t i) -> std::string_view { return upperNames_[i]; },
+      [&](std::uint32_t a, std::uint32_t b) { return inUpperOrder(a, b); });
+  byUpperName_.assign(order.begin(), order.end());
+  groupsStale_ = true;
+}
+
+// Each upper-cased name once, at the first of its entries in byUpperName_. Built at the first
+// lookup after a change, as kavren's own writes come in pairs before the lookups.
+void Listing::indexGroups() const {
+  groupsStale_ = false;
+  upperGroups_.reset(byUpperName_.size());
+  for (std::size_t i = 0; i < byUpperName_.size(); ++i) {
+    const std::string& upper = upperNames_[byUpperName_[i]];
+    if (i == 0 || upper != upperNames_[byUpperName_[i - 1]]) {
+      upperGroups_.add(PositionTable::hashOf(upper), i);
+    }
   }
 }
 
@@ -117,11 +159,13 @@ void Listing::index() {
 // once: the first spelling in byte order, the one that opening the name reaches.
 std::vector<Match> Listing::matches(std::string_view wildcard, SearchMask mask) const {
   host::checkInterrupt();
+  // Either build's "*.*" matches every name.
+  const bool everything = wildcard == "*.*";
   std::vector<Match> found;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const Match& entry = entries_[i];
     if (i > 0 && entries_[i - 1].name == entry.name) continue;
-    if (admitted(entry, mask) && build::wildcardMatches(wildcard, entry.name)) {
+    if (admitted(entry, mask) && (everything || build::wildcardMatches(wildcard, entry.name))) {
       found.push_back(entry);
     }
   }
@@ -130,14 +174,17 @@ std::vector<Match> Listing::matches(std::string_view wildcard, SearchMask mask) 
 
 bool Listing::anyMatch(std::string_view wildcard, SearchMask mask) const {
   host::checkInterrupt();
-  if (!build::exactName(wildcard)) return !matches(wildcard, mask).empty();
-  return exactMatch(wildcard, mask) != nullptr;
+  const std::optional<Text> exact = build::exactName(wildcard);
+  if (!exact) return !matches(wildcard, mask).empty();
+  return firstAdmitted(*exact, mask) != nullptr;
 }
 
 const Match* Listing::exactMatch(std::string_view name, SearchMask mask) const {
-  std::optional<Text> exact = build::exactName(name);
-  if (!exact) return nullptr;
-  const std::string upper = upperBytes(*exact);
+  const std::optional<Text> exact = build::exactName(name);
+  return exact ? firstAdmitted(*exact, mask) : nullptr;
+}
+
+const Match* Listing::firstAdmitted(std::string_view upper, SearchMask mask) const {
   const Text* previous = nullptr;
   for (auto position = firstUpper(upper); position != byUpperName_.end(); ++position) {
     const Match& entry = entries_[*position];
@@ -189,6 +236,7 @@ void Listing::recordCreated(std::string_view diskName) {
       std::lower_bound(byUpperName_.begin(), byUpperName_.end(), at,
                        [&](std::size_t a, std::size_t b) { return inUpperOrder(a, b); }),
       at);
+  groupsStale_ = true;
 }
 
 void Listing::recordRemoved(std::string_view diskName) {
@@ -200,6 +248,7 @@ void Listing::recordRemoved(std::string_view diskName) {
   upperNames_.erase(upperNames_.begin() + static_cast<std::ptrdiff_t>(at));
   std::erase(byUpperName_, at);
   for (std::size_t& entry : byUpperName_) entry -= entry > at ? 1 : 0;
+  groupsStale_ = true;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kavren {
 
@@ -17,6 +18,7 @@ class Text {
   Text() = default;
   Text(std::string_view bytes) : bytes_(bytes.substr(0, limit)) {}  // NOLINT: texts flow freely
   Text(const char* bytes) : Text(std::string_view(bytes)) {}        // NOLINT
+  Text(std::string&& bytes) : bytes_(std::move(bytes)) { cutTo(limit); }  // NOLINT
 
   operator std::string_view() const { return bytes_; }  // NOLINT
   std::string_view view() const { return bytes_; }

@@ -78,7 +78,18 @@ INSTANTIATE_TEST_SUITE_P(
                  chunkLine + "\r\nnext\r\n",
                  {chunkLine, "next"},
                  LineStyle::crlf,
-                 true}),
+                 true},
+        // Line ends and a Ctrl-Z looked for in one chunk must not be taken for the next's.
+        LineCase{"ends_in_the_next_chunk",
+                 "a\n" + chunkLine + "\rb\nc\x1A",
+                 {"a", chunkLine, "b", "c"},
+                 LineStyle::lf,
+                 false},
+        LineCase{"ctrl_z_after_many_lines",
+                 "a\r\nb\nc\r\n\r\nd\x1A\r\ne\r\n",
+                 {"a", "b\nc", "", "d"},
+                 LineStyle::crlf,
+                 false}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.label); });
 
 TEST(LineReader, DirectoryReadsAsMissing) {

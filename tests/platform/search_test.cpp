@@ -109,6 +109,24 @@ TEST_F(Search, CaseVariantsAreSeparateNames) {
   EXPECT_TRUE(listing.anyMatch("B.ZIP", SearchMask::files));
 }
 
+TEST(Listing, SortsAndFindsNamesAlikeInTheirFirstBytes) {
+  ScratchDir dir;
+  for (const char* file :
+       {"LONGNAME_b", "Z", "LONGNAME", "\xE9t\xE9.txt", "LONGNAME_A", "longnamf"}) {
+    writeFile(dir / file, "");
+  }
+  const Listing listing = Listing::read(dir.path());
+  EXPECT_EQ(names(listing.matches("*.*", SearchMask::files)),
+            (std::vector<std::string>{"LONGNAME", "LONGNAME_A", "LONGNAME_b", "Z", "longnamf",
+                                      "\xE9t\xE9.txt"}));
+  for (const char* name : {"longname_B", "LONGNAME", "LONGNAMF", "\xE9T\xE9.TXT"}) {
+    EXPECT_TRUE(listing.anyMatch(name, SearchMask::files)) << name;
+  }
+  for (const char* name : {"LONGNAME_", "LONGNAME_C", "LONGNAM", "\xC9T\xC9.TXT"}) {
+    EXPECT_FALSE(listing.anyMatch(name, SearchMask::files)) << name;
+  }
+}
+
 struct WildcardCase {
   const char* wildcard;
   const char* name;
