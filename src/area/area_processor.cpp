@@ -24,16 +24,25 @@ Text inArea(const Text& directory, std::string_view name) {
   return directory + "\\" + name;
 }
 
+// The path to open one of the area's own files by: the host path the listing holds when it can
+// tell which entry the name reaches, so that the path is not looked for letter case again.
+Text ownFile(const platform::Listing& listing, const Text& directory, std::string_view name) {
+  const Text path = inArea(directory, name);
+  const platform::Match* match = listing.exactMatch(name, SearchMask::files);
+  return match != nullptr ? listing.pathTo(path, *match) : path;
+}
+
 // The name the file has on disk now, for keeping the area's listing true to kavren's writes.
 std::string diskName(const Text& path) {
   const std::string host = platform::hostPath(path);
   return host.substr(host.rfind('/') + 1);
 }
 
+// `upper` is the name upper-cased: the listing finds names ignoring case either way.
 bool listedFileExists(const platform::Listing& listing, const Text& directory,
-                      std::string_view name) {
+                      std::string_view name, const Text& upper) {
   if (!holdsEither(name, '\\', '/')) {
-    return listing.anyMatch(name, SearchMask::files);
+    return listing.anyMatch(upper, SearchMask::files);
   }
   return !platform::search(inArea(directory, name), SearchMask::files).empty();
 }
@@ -67,11 +76,12 @@ class ListCheck {
   void check(std::string_view tested) {
     const auto name = entryName(tested);
     if (!name || *name == tempName) return;
-    missing_ = !listedFileExists(listing_, directory_, *name);
+    const Text upper = upperCase(*name);
+    missing_ = !listedFileExists(listing_, directory_, *name, upper);
     if (!missing_) {
-      listed_.insert(upperCase(*name));
+      listed_.insert(upper);
     } else if (logMissed_) {
-      platform::writeLine("Deleting missing file '" + upperCase(*name).str() + "'");
+      platform::writeLine("Deleting missing file '" + upper.str() + "'");
     }
   }
 
@@ -100,7 +110,7 @@ std::unique_ptr<platform::OutputFile> appendTo(const Text& listPath) {
 // on, and opens it for the new entries. Ends the run when the list cannot be handled.
 EntryList openList(const Board& board, const Text& directory, platform::Listing& listing,
                    GatheredTexts& listed) {
-  const Text listPath = inArea(directory, listName);
+  const Text listPath = ownFile(listing, directory, listName);
   platform::LineReader reader(listPath);
   if (reader.opened() == platform::LineReader::Opened::failed) platform::endRun();
   if (reader.opened() == platform::LineReader::Opened::missing) {
@@ -119,12 +129,12 @@ EntryList openList(const Board& board, const Text& directory, platform::Listing&
     return EntryList(std::move(list), reader.style(), lastLineOpen);
   }
 
-  const Text tempPath = inArea(directory, tempName);
-  auto temp = platform::OutputFile::create(tempPath);
+  auto temp = platform::OutputFile::create(inArea(directory, tempName));
   if (!temp) platform::endRun();
-  listing.recordCreated(diskName(tempPath));
+  const std::string tempOnDisk = diskName(inArea(directory, tempName));
+  listing.recordCreated(tempOnDisk);
+  const Text tempPath = ownFile(listing, directory, tempName);
   check.read(reader, temp.get());
-  const std::string tempOnDisk = diskName(tempPath);
   if (reader.failed() || !temp->finish() || !platform::replaceFile(tempPath, listPath)) {
     abandonRewrite(std::move(temp), tempPath);
   }

@@ -132,6 +132,14 @@ class Listing {
  private:
   void index();
   void indexGroups() const;
+  // The upper-cased name at a place in byUpperName_: the texts of upperGroups_.
+  struct UpperAt {
+    const Listing* listing;
+    std::string_view operator()(std::size_t position) const {
+      return listing->upperNames_[listing->byUpperName_[position]];
+    }
+  };
+  UpperAt upperAt() const { return {this}; }
   const Match* firstAdmitted(std::string_view upper, SearchMask mask) const;
   bool inUpperOrder(std::size_t a, std::size_t b) const;
   std::vector<std::size_t>::const_iterator firstUpper(std::string_view upper) const;

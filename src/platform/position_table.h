@@ -60,6 +60,26 @@ class PositionTable {
     ++used_;
   }
 
+  // Sets the position of a text the table holds, or adds it.
+  template <class TextAt>
+  void set(std::string_view text, std::uint32_t hash, TextAt textAt, std::size_t position) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask; !slots_.empty() && slots_[slot].position != 0;
+         slot = (slot + 1) & mask) {
+      Slot& probe = slots_[slot];
+      if (probe.hash == hash && textAt(probe.position - 1) == text) {
+        probe.position = static_cast<std::uint32_t>(position + 1);
+        return;
+      }
+    }
+    add(hash, position);
+  }
+
+  // Moves every position from `first` on one place up: the caller inserted an item there.
+  void shiftFrom(std::size_t first) {
+    for (Slot& slot : slots_) slot.position += slot.position > first ? 1 : 0;
+  }
+
  private:
   struct Slot {
     std::uint32_t hash = 0;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,10 +53,10 @@ bool inOrder(const Match& a, const Match& b) {
 // The first eight bytes as one number in the bytes' order: most comparisons in a sort of names
 // end there, without comparing the strings.
 std::uint64_t orderKey(std::string_view name) {
+  unsigned char bytes[sizeof(std::uint64_t)] = {};
+  std::memcpy(bytes, name.data(), std::min(name.size(), sizeof bytes));
   std::uint64_t key = 0;
-  for (std::size_t i = 0; i < sizeof key; ++i) {
-    key = (key << 8) | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
-  }
+  for (unsigned char byte : bytes) key = (key << 8) | byte;
   return key;
 }
 
@@ -76,13 +77,17 @@ std::vector<std::uint32_t> sortedPositions(std::size_t count, TextAt textAt, Les
   return positions;
 }
 
+// Room for the files kavren creates in a directory after reading it, so that recording them does
+// not move every entry to a larger block.
+constexpr std::size_t ownFilesRoom = 4;
+
 // Sorts positions rather than the entries themselves: an entry is two strings to move.
 void sortEntries(std::vector<Match>& entries) {
   const std::vector<std::uint32_t> order = sortedPositions(
       entries.size(), [&](std::size_t i) -> std::string_view { return entries[i].name; },
       [&](std::uint32_t a, std::uint32_t b) { return inOrder(entries[a], entries[b]); });
   std::vector<Match> sorted;
-  sorted.reserve(entries.size());
+  sorted.reserve(entries.size() + ownFilesRoom);
   for (std::uint32_t position : order) sorted.push_back(std::move(entries[position]));
   entries = std::move(sorted);
 }
@@ -123,21 +128,19 @@ bool Listing::inUpperOrder(std::size_t a, std::size_t b) const {
 // no entry has that name.
 std::vector<std::size_t>::const_iterator Listing::firstUpper(std::string_view upper) const {
   if (groupsStale_) indexGroups();
-  const std::size_t first = upperGroups_.find(upper, PositionTable::hashOf(upper),
-                                              [&](std::size_t position) -> std::string_view {
-                                                return upperNames_[byUpperName_[position]];
-                                              });
+  const std::size_t first = upperGroups_.find(upper, PositionTable::hashOf(upper), upperAt());
   return first == PositionTable::none ? byUpperName_.end()
                                       : byUpperName_.begin() + static_cast<std::ptrdiff_t>(first);
 }
 
 void Listing::index() {
   upperNames_.clear();
-  upperNames_.reserve(entries_.size());
+  upperNames_.reserve(entries_.size() + ownFilesRoom);
   for (const Match& entry : entries_) upperNames_.push_back(upperBytes(entry.name));
   const std::vector<std::uint32_t> order = sortedPositions(
       entries_.size(), [&](std::size_t i) -> std::string_view { return upperNames_[i]; },
       [&](std::uint32_t a, std::uint32_t b) { return inUpperOrder(a, b); });
+  byUpperName_.reserve(entries_.size() + ownFilesRoom);
   byUpperName_.assign(order.begin(), order.end());
   groupsStale_ = true;
 }
@@ -232,11 +235,19 @@ void Listing::recordCreated(std::string_view diskName) {
                      upperBytes(created.name));
   entries_.insert(position, std::move(created));
   for (std::size_t& entry : byUpperName_) entry += entry >= at ? 1 : 0;
-  byUpperName_.insert(
+  const auto place =
       std::lower_bound(byUpperName_.begin(), byUpperName_.end(), at,
-                       [&](std::size_t a, std::size_t b) { return inUpperOrder(a, b); }),
-      at);
-  groupsStale_ = true;
+                       [&](std::size_t a, std::size_t b) { return inUpperOrder(a, b); });
+  const auto placed =
+      static_cast<std::size_t>(byUpperName_.insert(place, at) - byUpperName_.begin());
+  if (groupsStale_) return;
+  // Kept up to date rather than rebuilt: the lookups of a list check follow this record.
+  upperGroups_.shiftFrom(placed);
+  const std::string& upper = upperNames_[at];
+  const std::size_t first = upperGroups_.find(upper, PositionTable::hashOf(upper), upperAt());
+  if (first == PositionTable::none || first > placed) {
+    upperGroups_.set(upper, PositionTable::hashOf(upper), upperAt(), placed);
+  }
 }
 
 void Listing::recordRemoved(std::string_view diskName) {

@@ -2,6 +2,8 @@
 
 #include <compare>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -75,10 +77,23 @@ constexpr char upperCase(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
 
-// The bytes upper-cased, of any length: also keys for looking names up ignoring case.
+// The bytes upper-cased, of any length: also keys for looking names up ignoring case. Eight
+// bytes at a time, as every name of every listing and list passes through here.
 inline std::string upperBytes(std::string_view bytes) {
   std::string upper(bytes);
-  for (char& c : upper) c = upperCase(c);
+  std::size_t at = 0;
+  for (; at + 8 <= upper.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, upper.data() + at, 8);
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    const std::uint64_t low = word & (0x7F * ones);
+    // Per byte: high bit set for 'a' to 'z' among bytes below 128.
+    const std::uint64_t lower =
+        (low + (0x80 - 'a') * ones) & ~(low + (0x80 - 'z' - 1) * ones) & ~word & (0x80 * ones);
+    word ^= lower >> 2;
+    std::memcpy(upper.data() + at, &word, 8);
+  }
+  for (; at < upper.size(); ++at) upper[at] = upperCase(upper[at]);
   return upper;
 }
 

@@ -109,6 +109,21 @@ TEST_F(Search, CaseVariantsAreSeparateNames) {
   EXPECT_TRUE(listing.anyMatch("B.ZIP", SearchMask::files));
 }
 
+TEST(Listing, FilesRecordedAfterALookupAreFoundAndComeFirstAmongTheirSpellings) {
+  ScratchDir dir;
+  for (const char* file : {"b.zip", "c.zip", "d.zip"}) writeFile(dir / file, "");
+  Listing listing = Listing::read(dir.path());
+  ASSERT_TRUE(listing.anyMatch("C.ZIP", SearchMask::files));
+  for (const char* created : {"$KAVREN$.TMP", "B.ZIP", "e.zip"}) listing.recordCreated(created);
+  ASSERT_NE(listing.exactMatch("b.zip", SearchMask::files), nullptr);
+  EXPECT_EQ(listing.exactMatch("b.zip", SearchMask::files)->diskName, "B.ZIP");
+  for (const char* name : {"$kavren$.tmp", "C.ZIP", "D.ZIP", "E.ZIP"}) {
+    ASSERT_NE(listing.exactMatch(name, SearchMask::files), nullptr) << name;
+    EXPECT_TRUE(equalIgnoringCase(listing.exactMatch(name, SearchMask::files)->diskName, name));
+  }
+  EXPECT_FALSE(listing.anyMatch("A.ZIP", SearchMask::files));
+}
+
 TEST(Listing, SortsAndFindsNamesAlikeInTheirFirstBytes) {
   ScratchDir dir;
   for (const char* file :
