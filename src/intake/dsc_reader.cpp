@@ -23,9 +23,9 @@ DescriptionRecord readDsc(const Text& path, const Text& sourceName) {
   Text description;
   do {
     Text word = reader.readWord();
-    if (fileName.empty() && word == "OUT") {
-      if (reader.readWord() == "FILE") fileName = outFileName(reader.readLine(LineCase::upper));
-    } else if (word == "SUBJ") {
+    if (fileName.empty() && word.view() == "OUT") {
+      if (reader.readWord().view() == "FILE") fileName = outFileName(reader.readLine(LineCase::upper));
+    } else if (word.view() == "SUBJ") {
       description = reader.readLine(LineCase::asWritten);
     }
   } while (reader.ok() && description.empty());

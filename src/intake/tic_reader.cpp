@@ -18,9 +18,9 @@ DescriptionRecord readTic(const Text& path, const Text& sourceName) {
   Text description;
   do {
     Text word = reader.readWord();
-    if (word == "DESC") {
+    if (word.view() == "DESC") {
       description = reader.readLine(LineCase::asWritten);
-    } else if (word == "FILE") {
+    } else if (word.view() == "FILE") {
       fileName = reader.readWord();
     }
   } while (reader.ok());

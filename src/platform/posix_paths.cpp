@@ -32,8 +32,9 @@ constexpr int hostRoot = letters;
 std::array<Drive, letters + 1> drives;
 int current = 'C' - 'A';
 
-// Adds the components of a path to a directory, ".." going up but never above its root.
-void appendComponents(std::vector<std::string>& parts, std::string_view path) {
+// Adds the components of a path to an absolute host path, ".." going up but never into its first
+// `floor` bytes (a drive's root).
+void appendComponents(std::string& absolute, std::size_t floor, std::string_view path) {
   while (!path.empty()) {
     std::size_t end = 0;
     while (end < path.size() && !host::isSeparator(path[end])) ++end;
@@ -41,11 +42,24 @@ void appendComponents(std::vector<std::string>& parts, std::string_view path) {
     path.remove_prefix(end < path.size() ? end + 1 : end);
     if (component.empty() || component == ".") continue;
     if (component == "..") {
-      if (!parts.empty()) parts.pop_back();
+      if (absolute.size() > floor) absolute.resize(absolute.rfind('/'));
     } else {
-      parts.emplace_back(component);
+      absolute.append("/").append(component);
     }
   }
+}
+
+// The components of a path, "." and ".." taken out.
+std::vector<std::string> componentsOf(std::string_view path) {
+  std::string absolute;
+  appendComponents(absolute, 0, path);
+  std::vector<std::string> parts;
+  for (std::size_t start = 1; start < absolute.size();) {
+    const std::size_t end = std::min(absolute.find('/', start), absolute.size());
+    parts.push_back(absolute.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
 }
 
 std::string join(const std::string& root, const std::vector<std::string>& parts) {
@@ -55,23 +69,21 @@ std::string join(const std::string& root, const std::vector<std::string>& parts)
 }
 
 std::string normalizedRoot(std::string_view path) {
-  std::vector<std::string> parts;
-  appendComponents(parts, path);
-  return parts.empty() ? "" : join("", parts);
+  std::string root;
+  appendComponents(root, 0, path);
+  return root;
 }
 
 // The drive (or host root) whose root is the longest leading part of the host directory; the
 // rest of the directory becomes that drive's current directory.
 void placeAt(const std::string& hostDirectory) {
-  std::vector<std::string> target;
-  appendComponents(target, hostDirectory);
+  const std::vector<std::string> target = componentsOf(hostDirectory);
   int best = hostRoot;
   std::size_t bestLength = 0;
   for (int drive = 0; drive < letters; ++drive) {
     if (!drives[drive].exists) continue;
     for (const std::string* root : {&drives[drive].root, &drives[drive].realRoot}) {
-      std::vector<std::string> parts;
-      appendComponents(parts, *root);
+      const std::vector<std::string> parts = componentsOf(*root);
       bool leads =
           parts.size() <= target.size() && std::equal(parts.begin(), parts.end(), target.begin());
       if (leads && (best == hostRoot || parts.size() > bestLength)) {
@@ -98,10 +110,10 @@ struct Located {
 };
 
 std::optional<Located> locate(std::string_view path) {
+  std::string absolute;
   if (path.starts_with('/')) {
-    std::vector<std::string> parts;
-    appendComponents(parts, path);
-    return Located{-1, join("", parts)};
+    appendComponents(absolute, 0, path);
+    return Located{-1, absolute.empty() ? "/" : absolute};
   }
   int drive = current;
   if (path.size() >= 2 && path[1] == ':' && upperCase(path[0]) >= 'A' &&
@@ -110,10 +122,12 @@ std::optional<Located> locate(std::string_view path) {
     if (!drives[drive].exists) return std::nullopt;
     path.remove_prefix(2);
   }
-  std::vector<std::string> parts;
-  if (path.empty() || !host::isSeparator(path[0])) parts = drives[drive].directory;
-  appendComponents(parts, path);
-  return Located{drive, join(drives[drive].root, parts)};
+  absolute = drives[drive].root;
+  if (path.empty() || !host::isSeparator(path[0])) {
+    for (const std::string& part : drives[drive].directory) absolute.append("/").append(part);
+  }
+  appendComponents(absolute, drives[drive].root.size(), path);
+  return Located{drive, absolute.empty() ? "/" : absolute};
 }
 
 }  // namespace
@@ -207,8 +221,7 @@ void changeDirectory(std::string_view path) {
   }
   if (target->drive == current && chdir(spelled.c_str()) != 0) return;
   Drive& drive = drives[target->drive];
-  drive.directory.clear();
-  appendComponents(drive.directory, std::string_view(spelled).substr(drive.root.size()));
+  drive.directory = componentsOf(std::string_view(spelled).substr(drive.root.size()));
 }
 
 std::string hostPath(std::string_view path) {

@@ -1,5 +1,7 @@
 #include "run/token_reader.h"
 
+#include <array>
+
 namespace kavren {
 
 namespace {
@@ -8,8 +10,15 @@ constexpr unsigned char tab = 9;
 constexpr unsigned char lineFeed = 10;
 constexpr unsigned char carriageReturn = 13;
 
+constexpr std::array<bool, 256> separators = [] {
+  std::array<bool, 256> table{};
+  for (unsigned char c : {tab, lineFeed, carriageReturn}) table[c] = true;
+  for (char c : {' ', ',', ':'}) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+
 bool isSeparator(unsigned char c) {
-  return c == tab || c == lineFeed || c == carriageReturn || c == ' ' || c == ',' || c == ':';
+  return separators[c];
 }
 
 // In a file of LF style (its first line end a lone LF) every LF ends a line as well.
@@ -20,6 +29,22 @@ bool endsLine(unsigned char c, bool lfStyle) {
 char caseOf(unsigned char c, LineCase lineCase) {
   return lineCase == LineCase::upper ? upperCase(static_cast<char>(c)) : static_cast<char>(c);
 }
+
+// Bytes gathered on the stack and made a Text once: a Text takes them one at a time.
+class Gathered {
+ public:
+  void add(char c) {
+    if (size_ < Text::limit) bytes_[size_++] = c;
+  }
+  void trimBlanks() {
+    while (size_ > 0 && bytes_[size_ - 1] == ' ') --size_;
+  }
+  Text text() const { return Text(std::string_view(bytes_, size_)); }
+
+ private:
+  char bytes_[Text::limit];
+  std::size_t size_ = 0;
+};
 
 }  // namespace
 
@@ -39,27 +64,27 @@ unsigned char TokenReader::next() {
 }
 
 Text TokenReader::readWord() {
-  Text word;
+  Gathered word;
   unsigned char c = next();
   while (isSeparator(c) && ok()) c = next();
   // On an exhausted file the NUL delivered here becomes the word: a word is never empty.
   do {
-    word.push_back(caseOf(c, LineCase::upper));
+    word.add(caseOf(c, LineCase::upper));
     c = next();
   } while (!isSeparator(c) && ok());
-  return word;
+  return word.text();
 }
 
 Text TokenReader::readLine(LineCase lineCase) {
-  Text line;
+  Gathered line;
   unsigned char c = next();
   while (isSeparator(c) && ok()) c = next();
   while (!endsLine(c, lfStyle_) && ok()) {
-    line.push_back(caseOf(c, lineCase));
+    line.add(caseOf(c, lineCase));
     c = next();
   }
-  while (!line.empty() && line.back() == ' ') line.pop_back();
-  return line;
+  line.trimBlanks();
+  return line.text();
 }
 
 }  // namespace kavren
