@@ -1,6 +1,9 @@
 #include "intake/cleanup.h"
 
 #include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "intake/directory_walk.h"
 #include "platform/platform.h"
@@ -43,17 +46,41 @@ void deleteTicFiles(Settings& settings, KillMode mode, const DescriptionList& ti
   }
 }
 
+// The used records by their upper-cased announcement name, each name's records in list order:
+// a directory's listing is then asked only about the names it holds, not about every record.
+struct UsedNames {
+  std::vector<const DescriptionRecord*> records;
+  std::size_t visit = 0;  // the directory that handled these records last
+};
+
+std::unordered_map<std::string, UsedNames> usedByName(const DescriptionList& records) {
+  std::unordered_map<std::string, UsedNames> used;
+  for (const auto& [fileName, record] : records) {
+    if (deletable(record)) used[upperCase(record.sourceName).str()].records.push_back(&record);
+  }
+  return used;
+}
+
 // Records do not say where their DSC file lay, so under Used every directory of the tree is
-// tried for every used record; the directory's listing answers which of them it holds.
+// tried for every used record whose name it holds.
 void deleteDscFiles(const Text& directory, KillMode mode, const DescriptionList& dscs) {
+  std::unordered_map<std::string, UsedNames> used;
+  if (mode == KillMode::used) used = usedByName(dscs);
+  std::size_t visits = 0;
   walkTree(directory, [&](const Text& visited, const platform::Listing& listing) {
     platform::writeLine("Deleting DSC's");
+    ++visits;
     if (mode == KillMode::used) {
-      for (const auto& [fileName, record] : dscs) {
-        const platform::Match* match =
-            deletable(record) ? listing.exactMatch(record.sourceName, platform::SearchMask::files)
-                              : nullptr;
-        if (match != nullptr) deleteListed(visited, listing, *match, record.sourceName);
+      for (const platform::Match& file : listing.matches("*.*", platform::SearchMask::files)) {
+        auto named = used.find(upperCase(file.name).str());
+        // Spellings that differ in letter case share their records, which go once.
+        if (named == used.end() || named->second.visit == visits) continue;
+        named->second.visit = visits;
+        for (const DescriptionRecord* record : named->second.records) {
+          const platform::Match* match =
+              listing.exactMatch(record->sourceName, platform::SearchMask::files);
+          if (match != nullptr) deleteListed(visited, listing, *match, record->sourceName);
+        }
       }
     } else if (mode == KillMode::yes) {
       for (const platform::Match& match : listing.matches("*.DSC", platform::SearchMask::files)) {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,10 @@ std::size_t directoryLength(std::string_view path);
 
 // The path as open, search and run see it: cut at a NUL byte and to the build's name limit.
 std::string_view cutName(std::string_view path);
+
+// The absolute host path of a kavren path as written, before letter case is looked for; nothing
+// for an unmapped drive.
+std::optional<std::string> writtenPath(std::string_view path);
 
 // The absolute host path with every existing component spelled as it stands on disk.
 std::string resolveCase(const std::string& absolutePath);

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/build.h"
@@ -176,6 +177,12 @@ std::string joinHost(std::string_view directory, std::string_view name) {
   return path.append(name);
 }
 
+std::optional<std::string> writtenPath(std::string_view path) {
+  std::optional<Located> target = locate(cutName(path));
+  if (!target) return std::nullopt;
+  return std::move(target->absolute);
+}
+
 }  // namespace host
 
 int currentDrive() {
@@ -226,8 +233,8 @@ void changeDirectory(std::string_view path) {
 
 std::string hostPath(std::string_view path) {
   host::checkInterrupt();
-  std::optional<Located> target = locate(host::cutName(path));
-  return target ? host::resolveCase(target->absolute) : std::string();
+  std::optional<std::string> written = host::writtenPath(path);
+  return written ? host::resolveCase(*written) : std::string();
 }
 
 bool holdsCommandSyntax(std::string_view hostPath) {

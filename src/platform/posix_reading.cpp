@@ -24,11 +24,25 @@ struct OpenedForReading {
 };
 
 // POSIX opens a directory for reading; kavren reads it as a missing file.
+// The path as written is tried first: where it opens, it is what resolving its letter case
+// would reach, and most paths opened are host paths from a listing.
 OpenedForReading openForReading(std::string_view path) {
-  std::string host = hostPath(path);
-  if (host.empty()) return {-1, true};
-  int fd = host::retryInterrupted([&] { return open(host.c_str(), O_RDONLY | O_CLOEXEC); });
-  if (fd < 0) return {-1, errno == ENOENT || errno == ENOTDIR};
+  host::checkInterrupt();
+  const std::optional<std::string> written = host::writtenPath(path);
+  if (!written) return {-1, true};
+  auto openAt = [](const std::string& host) {
+    return host::retryInterrupted([&] { return open(host.c_str(), O_RDONLY | O_CLOEXEC); });
+  };
+  int fd = openAt(*written);
+  int error = errno;
+  if (fd < 0) {
+    const std::string host = host::resolveCase(*written);
+    if (host != *written) {
+      fd = openAt(host);
+      error = errno;
+    }
+  }
+  if (fd < 0) return {-1, error == ENOENT || error == ENOTDIR};
   struct stat status;
   if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
     bool directory = S_ISDIR(status.st_mode);

@@ -122,6 +122,22 @@ TEST_F(CleanupTest, UsedDeletesEveryNamesakeOfUsedDscFilesInTheTree) {
   }
 }
 
+// Of two spellings in one directory, a record deletes the one its name reaches, once; a
+// namesake in another letter case elsewhere in the tree goes as well.
+TEST_F(CleanupTest, UsedDeletesOneSpellingPerRecordAndDirectory) {
+  std::string upper = dsc("A/Z.DSC", "USED.ZIP");
+  std::string lower = dsc("A/z.dsc", "");
+  std::string elsewhere = dsc("B/z.dsc", "");
+  scanDscTree(dscDir(), records);
+  records.markUsed("USED.ZIP");
+
+  deleteDscFiles(dscDir(), KillMode::used, records);
+
+  EXPECT_FALSE(exists(upper));
+  EXPECT_TRUE(exists(lower));
+  EXPECT_FALSE(exists(elsewhere));
+}
+
 TEST_F(CleanupTest, MissingDirectoriesDeleteNothing) {
   std::string bystander = scratch / "A.TIC";
   writeFile(bystander, "");
