@@ -6,6 +6,8 @@ set -euo pipefail
 
 packages=(cmake g++ libgtest-dev clang libclang-rt-dev
   zip unzip p7zip-full arj unar bzip2 xz-utils tar gzip)
+# The manual page's checkers and the Debian packaging (dpkg-shlibdeps needs file).
+packages+=(mandoc groff-base dpkg-dev file)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds kavren and both test suites with warnings as errors and runs every test; runs them
+# Builds kavren and both test suites with warnings as errors and runs every test; packs that
+# build as a Debian package and runs the programs unpacked from it; runs the tests
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, failing on any report; and
 # gives every fuzz target a short run when clang++ with libFuzzer is at hand.
 set -euo pipefail
@@ -11,6 +12,9 @@ build=${BUILD_DIR:-build/test}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVREN_WERROR=ON >/dev/null
 cmake --build "$build" -j"$jobs"
 ctest --test-dir "$build" --output-on-failure -j"$jobs"
+
+# The Debian package of that build, unpacked and run.
+scripts/package-check.sh "$build"
 
 # Reports go to files, so that one from an executable under test (whose output a test may
 # not look at) or from a death test's child fails the run as well.

@@ -38,6 +38,10 @@ std::int32_t storedMaxDescriptionLines(std::int32_t converted) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(converted & 0xFFFF));
 }
 
+std::string_view programName() {
+  return "kavren-dos";
+}
+
 void admitItem(std::size_t count) {
   if (count >= itemLimit) runtimeFailure(failureCollectionFull);
 }

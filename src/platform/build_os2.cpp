@@ -25,6 +25,10 @@ std::int32_t storedMaxDescriptionLines(std::int32_t converted) {
   return converted;
 }
 
+std::string_view programName() {
+  return "kavren";
+}
+
 void admitItem(std::size_t) {}
 
 namespace build {

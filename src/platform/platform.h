@@ -55,6 +55,9 @@ PathParts splitPath(std::string_view path);
 std::int32_t defaultMaxDescriptionLines();
 std::int32_t storedMaxDescriptionLines(std::int32_t converted);
 
+// The build's executable name, "kavren" or "kavren-dos", for the usage and version texts.
+std::string_view programName();
+
 // ---- Standard output ------------------------------------------------------------------------
 
 // Buffered; `writeLine` ends the line with CR LF.

@@ -12,18 +12,15 @@
 #include "platform/platform.h"
 #include "run/companions.h"
 #include "run/settings.h"
+#include "run/version.h"
 
 namespace kavren {
 
 namespace {
 
-constexpr int majorVersion = 1;
-constexpr int minorVersion = 51;
-
 void writeBanner() {
   platform::writeLine("");
-  platform::writeLine("Ombrelist V" + std::to_string(majorVersion) + "." +
-                      std::to_string(minorVersion) +
+  platform::writeLine("Ombrelist V" + std::string(version) +
                       " - keeps the FILES.BBS lists of the file areas");
   platform::writeLine(std::string(72, '-'));
 }

@@ -101,8 +101,11 @@ pid_t start(const std::string& executable, const RunOptions& options, int out, i
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string argv0 = options.argv0.empty() ? executable : options.argv0;
-  char* argv[] = {argv0.data(), nullptr};
+  std::vector<std::string> arguments{options.argv0.empty() ? executable : options.argv0};
+  arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<char*> argv;
+  for (auto& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
 
   pid_t child = fork();
   // Both sides set the group, so that it stands before either goes on.
@@ -120,7 +123,7 @@ pid_t start(const std::string& executable, const RunOptions& options, int out, i
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
   }
   if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(126);
-  execve(executable.c_str(), argv, envp.data());
+  execve(executable.c_str(), argv.data(), envp.data());
   _exit(127);
 }
 

@@ -44,7 +44,8 @@ struct RunOptions {
   // Variables to set on top of a clean environment (PATH, HOME and the sanitizer options
   // kept); nullopt unsets.
   std::map<std::string, std::optional<std::string>> environment;
-  std::string argv0;  // defaults to the executable's path
+  std::string argv0;                        // defaults to the executable's path
+  std::vector<std::string> arguments = {};  // after argv0
   // RLIMIT_FSIZE of the run in bytes, standing for a full disk; none by default.
   std::optional<unsigned long> fileSizeLimit = std::nullopt;
 };

@@ -1,0 +1,98 @@
+// --help and --version answer from both executables without touching the board beside them.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "run/command_line.h"
+#include "support/scratch.h"
+
+namespace kavren {
+namespace {
+
+using testing::writeFile;
+
+// Every file and link under the directory with its bytes or target: the board as it stands.
+std::map<std::string, std::string> snapshot(const std::string& directory) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+    const std::string path = entry.path().string();
+    if (entry.is_symlink()) {
+      entries[path] = "-> " + fs::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      entries[path] = testing::readFile(path);
+    } else {
+      entries[path] = "<directory>";
+    }
+  }
+  return entries;
+}
+
+class CommandLineE2e : public ::testing::TestWithParam<std::string> {
+ protected:
+  // A board that any run changes: KILLMISSED drops the entry of GONE.ZIP, and NEW.TXT gets one.
+  void SetUp() override {
+    writeFile(scratch_ / "board/kavren.CFG", "KILLMISSED Yes\r\n");
+    writeFile(scratch_ / "board/kavren.LST", scratch_ / "area\r\n");
+    writeFile(scratch_ / "board/kavren.ARC", "");
+    writeFile(scratch_ / "area/FILES.BBS", "GONE.ZIP     [00] Gone since\r\n");
+    writeFile(scratch_ / "area/NEW.TXT", "new\r\n");
+    testing::makeDirectories(scratch_ / "start");
+    ASSERT_EQ(symlink(GetParam().c_str(), (scratch_ / "board/kavren").c_str()), 0);
+  }
+
+  testing::RunResult run(const std::vector<std::string>& arguments) const {
+    testing::RunOptions options;
+    options.workingDirectory = scratch_ / "start";
+    options.environment = {{"TEMP", scratch_ / "start"}, {"COMSPEC", "/bin/sh"}};
+    options.arguments = arguments;
+    return testing::run(scratch_ / "board/kavren", options);
+  }
+
+  testing::ScratchDir scratch_;
+};
+
+TEST_P(CommandLineE2e, OptionsPrintTheirTextAndLeaveTheBoardAlone) {
+  // The build's own name, whatever the link that started it is called.
+  const std::string name = std::filesystem::path(GetParam()).filename().string();
+  const struct {
+    const char* option;
+    std::string text;
+  } cases[] = {
+      {"--help", usageText(name)},
+      {"--version", name + " 1.51\n"},
+  };
+  const auto before = snapshot(scratch_.path());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    testing::RunResult result = run({c.option, "ignored"});
+    EXPECT_EQ(result.out, c.text);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(snapshot(scratch_.path()), before);
+  }
+}
+
+TEST_P(CommandLineE2e, AnyOtherCommandLineRunsOverTheBoard) {
+  testing::RunResult result = run({"-h", "--help"});
+  EXPECT_TRUE(result.out.starts_with(testing::banner())) << result.out;
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(testing::readFile(scratch_ / "area/FILES.BBS"),
+            "NEW.TXT      [00] No description found\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, CommandLineE2e,
+                         ::testing::Values(testing::kavrenExe(), testing::kavrenDosExe()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return info.index == 0 ? std::string("kavren")
+                                                  : std::string("kavrenDos");
+                         });
+
+}  // namespace
+}  // namespace kavren
