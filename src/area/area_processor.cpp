@@ -24,12 +24,10 @@ Text inArea(const Text& directory, std::string_view name) {
   return directory + "\\" + name;
 }
 
-// The path to open one of the area's own files by: the host path the listing holds when it can
-// tell which entry the name reaches, so that the path is not looked for letter case again.
+// The path to open or create one of the area's own files by: the host path the listing can
+// tell, so that the path is not looked for letter case again.
 Text ownFile(const platform::Listing& listing, const Text& directory, std::string_view name) {
-  const Text path = inArea(directory, name);
-  const platform::Match* match = listing.exactMatch(name, SearchMask::files);
-  return match != nullptr ? listing.pathTo(path, *match) : path;
+  return listing.pathOf(inArea(directory, name));
 }
 
 // The name the file has on disk now, for keeping the area's listing true to kavren's writes.
@@ -129,11 +127,11 @@ EntryList openList(const Board& board, const Text& directory, platform::Listing&
     return EntryList(std::move(list), reader.style(), lastLineOpen);
   }
 
-  auto temp = platform::OutputFile::create(inArea(directory, tempName));
-  if (!temp) platform::endRun();
-  const std::string tempOnDisk = diskName(inArea(directory, tempName));
-  listing.recordCreated(tempOnDisk);
   const Text tempPath = ownFile(listing, directory, tempName);
+  auto temp = platform::OutputFile::create(tempPath);
+  if (!temp) platform::endRun();
+  const std::string tempOnDisk = diskName(tempPath);
+  listing.recordCreated(tempOnDisk);
   check.read(reader, temp.get());
   if (reader.failed() || !temp->finish() || !platform::replaceFile(tempPath, listPath)) {
     abandonRewrite(std::move(temp), tempPath);
@@ -145,11 +143,11 @@ EntryList openList(const Board& board, const Text& directory, platform::Listing&
 void enterFiles(Board& board, const Text& directory, const platform::Listing& listing,
                 GatheredTexts& listed, EntryList& list) {
   DescriptionLines lines;
-  for (const platform::Match& file : listing.matches("*.*", SearchMask::files)) {
+  listing.forEachMatch("*.*", SearchMask::files, [&](const platform::Match& file) {
     const Text name = upperCase(file.name);
     board.dscs.markUsed(name);
     board.tics.markUsed(name);
-    if (name.view().starts_with("FILES.")) continue;
+    if (name.view().starts_with("FILES.")) return;
 
     auto prefix = [&] { return nameColumn(cut(name, 12)) + " : "; };
     if (listed.contains(name)) {
@@ -163,7 +161,7 @@ void enterFiles(Board& board, const Text& directory, const platform::Listing& li
       const NewFile newFile{inArea(directory, name), listing.hostDirectory() + "/" + file.diskName};
       platform::writeLine(writeEntry(newFile, board, list, lines));
     }
-  }
+  });
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,6 +117,10 @@ class Listing {
   // Every entry whose name matches the wildcard mask (last component only) under the search
   // mask, in byte order.
   std::vector<Match> matches(std::string_view wildcard, SearchMask mask) const;
+  // The same matches, handed to `visit` one by one without copies; the listing must not change
+  // meanwhile.
+  void forEachMatch(std::string_view wildcard, SearchMask mask,
+                    const std::function<void(const Match&)>& visit) const;
   // Whether matches() would return anything; an exact name costs a lookup, not a walk.
   bool anyMatch(std::string_view wildcard, SearchMask mask) const;
   // The entry matches() would return first for a name without wildcards; null when none.
@@ -131,10 +137,18 @@ class Listing {
   // match's ignoring case), or the match's host path when that reaches the same entry and
   // `path` would be searched for letter case again.
   Text pathTo(const Text& path, const Match& match) const;
+  // The path to open or create a name by (`path` is this directory joined with it): the host
+  // path that resolving `path` reaches, whether the name exists or not, when the listing can
+  // tell; else `path`.
+  Text pathOf(const Text& path) const;
 
  private:
   void index();
   void indexGroups() const;
+  // The name as stored that resolving `written` here reaches ("" for none), when the listing can
+  // tell.
+  std::optional<std::string_view> reachedBy(std::string_view written) const;
+  Text hostPathIfWhole(const Text& path, std::string_view diskName) const;
   // The upper-cased name at a place in byUpperName_: the texts of upperGroups_.
   struct UpperAt {
     const Listing* listing;

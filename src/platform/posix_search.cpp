@@ -160,18 +160,23 @@ void Listing::indexGroups() const {
 
 // Entries of equal returned names (kavren-dos shows foo.zip and FOO.ZIP both as FOO.ZIP) come
 // once: the first spelling in byte order, the one that opening the name reaches.
-std::vector<Match> Listing::matches(std::string_view wildcard, SearchMask mask) const {
+void Listing::forEachMatch(std::string_view wildcard, SearchMask mask,
+                           const std::function<void(const Match&)>& visit) const {
   host::checkInterrupt();
   // Either build's "*.*" matches every name.
   const bool everything = wildcard == "*.*";
-  std::vector<Match> found;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const Match& entry = entries_[i];
     if (i > 0 && entries_[i - 1].name == entry.name) continue;
     if (admitted(entry, mask) && (everything || build::wildcardMatches(wildcard, entry.name))) {
-      found.push_back(entry);
+      visit(entry);
     }
   }
+}
+
+std::vector<Match> Listing::matches(std::string_view wildcard, SearchMask mask) const {
+  std::vector<Match> found;
+  forEachMatch(wildcard, mask, [&](const Match& match) { found.push_back(match); });
   return found;
 }
 
@@ -198,30 +203,44 @@ const Match* Listing::firstAdmitted(std::string_view upper, SearchMask mask) con
   return nullptr;
 }
 
-Text Listing::pathTo(const Text& path, const Match& match) const {
-  const std::string host = host::joinHost(hostDirectory_, match.diskName);
-  const std::string_view written = path.view().substr(host::directoryLength(path));
-  // Cut, either path would name another file; an entry the listing does not hold might be the
-  // spelling that resolving the name reaches.
-  if (hostDirectory_.empty() || unseenEntries_ || host::cutName(path).size() != path.size() ||
-      host::cutName(host).size() != host.size() || host.size() > Text::limit ||
-      !equalIgnoringCase(written, match.name)) {
-    return path;
-  }
+std::optional<std::string_view> Listing::reachedBy(std::string_view written) const {
+  // An entry the listing does not hold might be the spelling that resolving the name reaches.
+  if (hostDirectory_.empty() || unseenEntries_ || written.starts_with('.')) return std::nullopt;
   const std::string upper = upperBytes(written);
-  // What resolving the name reaches: the spelling as written, else the first in byte order.
+  // The spelling as written, else the first in byte order.
   const std::string* reached = nullptr;
   for (auto position = firstUpper(upper); position != byUpperName_.end(); ++position) {
     if (upperNames_[*position] != upper) break;
     const std::string& stored = entries_[*position].diskName;
     if (!equalIgnoringCase(stored, written)) continue;
-    if (stored == written) {
-      reached = &stored;
-      break;
-    }
+    if (stored == written) return stored;
     if (reached == nullptr || stored < *reached) reached = &stored;
   }
-  return reached != nullptr && *reached == match.diskName ? Text(host) : path;
+  return reached == nullptr ? std::string_view() : std::string_view(*reached);
+}
+
+// Cut, either path would name another file.
+Text Listing::hostPathIfWhole(const Text& path, std::string_view diskName) const {
+  const std::string host = host::joinHost(hostDirectory_, diskName);
+  if (host::cutName(path).size() != path.size() || host::cutName(host).size() != host.size() ||
+      host.size() > Text::limit) {
+    return path;
+  }
+  return Text(host);
+}
+
+Text Listing::pathTo(const Text& path, const Match& match) const {
+  const std::string_view written = path.view().substr(host::directoryLength(path));
+  if (!equalIgnoringCase(written, match.name)) return path;
+  const std::optional<std::string_view> reached = reachedBy(written);
+  return reached && *reached == match.diskName ? hostPathIfWhole(path, match.diskName) : path;
+}
+
+Text Listing::pathOf(const Text& path) const {
+  const std::string_view written = path.view().substr(host::directoryLength(path));
+  const std::optional<std::string_view> reached = reachedBy(written);
+  if (!reached) return path;
+  return hostPathIfWhole(path, reached->empty() ? written : *reached);
 }
 
 void Listing::recordCreated(std::string_view diskName) {

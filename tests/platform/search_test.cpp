@@ -124,6 +124,26 @@ TEST(Listing, FilesRecordedAfterALookupAreFoundAndComeFirstAmongTheirSpellings) 
   EXPECT_FALSE(listing.anyMatch("A.ZIP", SearchMask::files));
 }
 
+// What opening or creating a name would reach, told by the listing as a host path.
+TEST(Listing, PathOfANameIsTheHostPathItsResolvingReaches) {
+  ScratchDir dir;
+  for (const char* file : {"b.zip", "B.Zip", "c.zip"}) writeFile(dir / file, "");
+  const Listing listing = Listing::read(dir.path());
+  auto pathOf = [&](const std::string& name) {
+    return listing.pathOf(Text(dir.path() + "\\" + name)).str();
+  };
+  EXPECT_EQ(pathOf("b.zip"), dir / "b.zip");
+  EXPECT_EQ(pathOf("B.ZIP"), dir / "B.Zip");  // the first spelling in byte order
+  EXPECT_EQ(pathOf("C.ZIP"), dir / "c.zip");
+  EXPECT_EQ(pathOf("$NEW$.TMP"), dir / "$NEW$.TMP");
+  // A hidden name may exist in any letter case: the listing cannot tell.
+  EXPECT_EQ(pathOf(".HIDDEN"), dir.path() + "\\.HIDDEN");
+
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+  const Listing withUnseen = Listing::read(dir.path());
+  EXPECT_EQ(withUnseen.pathOf(Text(dir.path() + "\\C.ZIP")).str(), dir.path() + "\\C.ZIP");
+}
+
 TEST(Listing, SortsAndFindsNamesAlikeInTheirFirstBytes) {
   ScratchDir dir;
   for (const char* file :
