@@ -149,23 +149,24 @@ class Listing {
   // tell.
   std::optional<std::string_view> reachedBy(std::string_view written) const;
   Text hostPathIfWhole(const Text& path, std::string_view diskName) const;
-  // The upper-cased name at a place in byUpperName_: the texts of upperGroups_.
+  // The upper-cased name of an entry: the texts of upperGroups_.
   struct UpperAt {
     const Listing* listing;
     std::string_view operator()(std::size_t position) const {
-      return listing->upperNames_[listing->byUpperName_[position]];
+      return listing->upperNames_[position];
     }
   };
   UpperAt upperAt() const { return {this}; }
+  static constexpr std::uint32_t noEntry = UINT32_MAX;
+  std::uint32_t firstUpper(std::string_view upper) const;
   const Match* firstAdmitted(std::string_view upper, SearchMask mask) const;
-  bool inUpperOrder(std::size_t a, std::size_t b) const;
-  std::vector<std::size_t>::const_iterator firstUpper(std::string_view upper) const;
 
   std::string hostDirectory_;
-  std::vector<Match> entries_;            // sorted by name, then by the name as stored
-  std::vector<std::string> upperNames_;   // the entries' names upper-cased, beside entries_
-  std::vector<std::size_t> byUpperName_;  // positions in entries_, by upper-cased name
-  // upper-cased name -> its first place in byUpperName_
+  std::vector<Match> entries_;           // sorted by name, then by the name as stored
+  std::vector<std::string> upperNames_;  // the entries' names upper-cased, beside entries_
+  // Beside entries_: the next entry of the same upper-cased name, in their order.
+  mutable std::vector<std::uint32_t> nextSameUpper_;
+  // upper-cased name -> the first of its entries
   mutable PositionTable upperGroups_;
   mutable bool groupsStale_ = true;
   bool unseenEntries_ = false;  // entries no search shows, hidden ones aside

@@ -68,7 +68,7 @@ std::vector<std::uint32_t> sortedPositions(std::size_t count, TextAt textAt, Les
   auto before = [&](const auto& a, const auto& b) {
     return a.first != b.first ? a.first < b.first : less(a.second, b.second);
   };
-  // Names of one letter case come in upper-case order already.
+  // Some file systems return their names in order already.
   if (!std::is_sorted(keyed.begin(), keyed.end(), before)) {
     std::sort(keyed.begin(), keyed.end(), before);
   }
@@ -118,43 +118,34 @@ Listing Listing::read(std::string_view directory) {
   return listing;
 }
 
-// Ignoring case, then in the entries' own order: what a stable sort by upper-cased name gives.
-bool Listing::inUpperOrder(std::size_t a, std::size_t b) const {
-  const int order = upperNames_[a].compare(upperNames_[b]);
-  return order != 0 ? order < 0 : a < b;
-}
-
-// The first position in byUpperName_ whose entry's upper-cased name is `upper`; the end when
-// no entry has that name.
-std::vector<std::size_t>::const_iterator Listing::firstUpper(std::string_view upper) const {
+// The first entry whose upper-cased name is `upper`; `noEntry` when none has it.
+std::uint32_t Listing::firstUpper(std::string_view upper) const {
   if (groupsStale_) indexGroups();
   const std::size_t first = upperGroups_.find(upper, PositionTable::hashOf(upper), upperAt());
-  return first == PositionTable::none ? byUpperName_.end()
-                                      : byUpperName_.begin() + static_cast<std::ptrdiff_t>(first);
+  return first == PositionTable::none ? noEntry : static_cast<std::uint32_t>(first);
 }
 
 void Listing::index() {
   upperNames_.clear();
   upperNames_.reserve(entries_.size() + ownFilesRoom);
   for (const Match& entry : entries_) upperNames_.push_back(upperBytes(entry.name));
-  const std::vector<std::uint32_t> order = sortedPositions(
-      entries_.size(), [&](std::size_t i) -> std::string_view { return upperNames_[i]; },
-      [&](std::uint32_t a, std::uint32_t b) { return inUpperOrder(a, b); });
-  byUpperName_.reserve(entries_.size() + ownFilesRoom);
-  byUpperName_.assign(order.begin(), order.end());
+  nextSameUpper_.reserve(entries_.size() + ownFilesRoom);
+  nextSameUpper_.assign(entries_.size(), noEntry);
   groupsStale_ = true;
 }
 
-// Each upper-cased name once, at the first of its entries in byUpperName_. Built at the first
-// lookup after a change, as kavren's own writes come in pairs before the lookups.
+// Each upper-cased name once, at the first of its entries, which chain on in their order. Built
+// at the first lookup after a change, as kavren's own writes come in pairs before the lookups.
 void Listing::indexGroups() const {
   groupsStale_ = false;
-  upperGroups_.reset(byUpperName_.size());
-  for (std::size_t i = 0; i < byUpperName_.size(); ++i) {
-    const std::string& upper = upperNames_[byUpperName_[i]];
-    if (i == 0 || upper != upperNames_[byUpperName_[i - 1]]) {
-      upperGroups_.add(PositionTable::hashOf(upper), i);
-    }
+  upperGroups_.reset(entries_.size());
+  // From the last entry back, each one becomes the first of its name, ahead of the later ones.
+  for (std::size_t i = entries_.size(); i-- > 0;) {
+    const std::string& upper = upperNames_[i];
+    const std::uint32_t hash = PositionTable::hashOf(upper);
+    const std::size_t later = upperGroups_.find(upper, hash, upperAt());
+    nextSameUpper_[i] = later == PositionTable::none ? noEntry : static_cast<std::uint32_t>(later);
+    upperGroups_.set(upper, hash, upperAt(), i);
   }
 }
 
@@ -194,9 +185,8 @@ const Match* Listing::exactMatch(std::string_view name, SearchMask mask) const {
 
 const Match* Listing::firstAdmitted(std::string_view upper, SearchMask mask) const {
   const Text* previous = nullptr;
-  for (auto position = firstUpper(upper); position != byUpperName_.end(); ++position) {
-    const Match& entry = entries_[*position];
-    if (upperNames_[*position] != upper) return nullptr;
+  for (std::uint32_t at = firstUpper(upper); at != noEntry; at = nextSameUpper_[at]) {
+    const Match& entry = entries_[at];
     if ((previous == nullptr || *previous != entry.name) && admitted(entry, mask)) return &entry;
     previous = &entry.name;
   }
@@ -209,9 +199,8 @@ std::optional<std::string_view> Listing::reachedBy(std::string_view written) con
   const std::string upper = upperBytes(written);
   // The spelling as written, else the first in byte order.
   const std::string* reached = nullptr;
-  for (auto position = firstUpper(upper); position != byUpperName_.end(); ++position) {
-    if (upperNames_[*position] != upper) break;
-    const std::string& stored = entries_[*position].diskName;
+  for (std::uint32_t at = firstUpper(upper); at != noEntry; at = nextSameUpper_[at]) {
+    const std::string& stored = entries_[at].diskName;
     if (!equalIgnoringCase(stored, written)) continue;
     if (stored == written) return stored;
     if (reached == nullptr || stored < *reached) reached = &stored;
@@ -253,20 +242,25 @@ void Listing::recordCreated(std::string_view diskName) {
   upperNames_.insert(upperNames_.begin() + static_cast<std::ptrdiff_t>(at),
                      upperBytes(created.name));
   entries_.insert(position, std::move(created));
-  for (std::size_t& entry : byUpperName_) entry += entry >= at ? 1 : 0;
-  const auto place =
-      std::lower_bound(byUpperName_.begin(), byUpperName_.end(), at,
-                       [&](std::size_t a, std::size_t b) { return inUpperOrder(a, b); });
-  const auto placed =
-      static_cast<std::size_t>(byUpperName_.insert(place, at) - byUpperName_.begin());
+  nextSameUpper_.insert(nextSameUpper_.begin() + static_cast<std::ptrdiff_t>(at), noEntry);
   if (groupsStale_) return;
   // Kept up to date rather than rebuilt: the lookups of a list check follow this record.
-  upperGroups_.shiftFrom(placed);
+  for (std::uint32_t& next : nextSameUpper_) next += next != noEntry && next >= at ? 1 : 0;
+  upperGroups_.shiftFrom(at);
   const std::string& upper = upperNames_[at];
-  const std::size_t first = upperGroups_.find(upper, PositionTable::hashOf(upper), upperAt());
-  if (first == PositionTable::none || first > placed) {
-    upperGroups_.set(upper, PositionTable::hashOf(upper), upperAt(), placed);
+  const std::uint32_t hash = PositionTable::hashOf(upper);
+  const std::size_t first = upperGroups_.find(upper, hash, upperAt());
+  if (first == PositionTable::none || first > at) {
+    nextSameUpper_[at] = first == PositionTable::none ? noEntry : static_cast<std::uint32_t>(first);
+    upperGroups_.set(upper, hash, upperAt(), at);
+    return;
   }
+  auto before = static_cast<std::uint32_t>(first);
+  while (nextSameUpper_[before] != noEntry && nextSameUpper_[before] < at) {
+    before = nextSameUpper_[before];
+  }
+  nextSameUpper_[at] = nextSameUpper_[before];
+  nextSameUpper_[before] = static_cast<std::uint32_t>(at);
 }
 
 void Listing::recordRemoved(std::string_view diskName) {
@@ -276,8 +270,7 @@ void Listing::recordRemoved(std::string_view diskName) {
   const auto at = static_cast<std::size_t>(removed - entries_.begin());
   entries_.erase(removed);
   upperNames_.erase(upperNames_.begin() + static_cast<std::ptrdiff_t>(at));
-  std::erase(byUpperName_, at);
-  for (std::size_t& entry : byUpperName_) entry -= entry > at ? 1 : 0;
+  nextSameUpper_.erase(nextSameUpper_.begin() + static_cast<std::ptrdiff_t>(at));
   groupsStale_ = true;
 }
 

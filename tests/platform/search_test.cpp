@@ -109,18 +109,26 @@ TEST_F(Search, CaseVariantsAreSeparateNames) {
   EXPECT_TRUE(listing.anyMatch("B.ZIP", SearchMask::files));
 }
 
-TEST(Listing, FilesRecordedAfterALookupAreFoundAndComeFirstAmongTheirSpellings) {
+TEST(Listing, FilesRecordedAfterALookupAreFoundInTheOrderOfTheirSpellings) {
   ScratchDir dir;
-  for (const char* file : {"b.zip", "c.zip", "d.zip"}) writeFile(dir / file, "");
+  for (const char* file : {"b.zip", "C.ZIP", "d.zip"}) writeFile(dir / file, "");
   Listing listing = Listing::read(dir.path());
-  ASSERT_TRUE(listing.anyMatch("C.ZIP", SearchMask::files));
-  for (const char* created : {"$KAVREN$.TMP", "B.ZIP", "e.zip"}) listing.recordCreated(created);
-  ASSERT_NE(listing.exactMatch("b.zip", SearchMask::files), nullptr);
-  EXPECT_EQ(listing.exactMatch("b.zip", SearchMask::files)->diskName, "B.ZIP");
-  for (const char* name : {"$kavren$.tmp", "C.ZIP", "D.ZIP", "E.ZIP"}) {
-    ASSERT_NE(listing.exactMatch(name, SearchMask::files), nullptr) << name;
-    EXPECT_TRUE(equalIgnoringCase(listing.exactMatch(name, SearchMask::files)->diskName, name));
+  ASSERT_TRUE(listing.anyMatch("D.ZIP", SearchMask::files));
+  for (const char* created : {"$KAVREN$.TMP", "B.ZIP", "c.zip", "e.zip"}) {
+    listing.recordCreated(created);
   }
+  // B.ZIP now comes before b.zip, c.zip after C.ZIP.
+  for (auto [name, first] : {std::pair{"b.zip", "B.ZIP"},
+                             {"c.zip", "C.ZIP"},
+                             {"$kavren$.tmp", "$KAVREN$.TMP"},
+                             {"D.ZIP", "d.zip"},
+                             {"E.ZIP", "e.zip"}}) {
+    const Match* match = listing.exactMatch(name, SearchMask::files);
+    ASSERT_NE(match, nullptr) << name;
+    EXPECT_EQ(match->diskName, first);
+  }
+  EXPECT_EQ(listing.pathOf(Text(dir.path() + "\\c.zip")).str(), dir / "c.zip");
+  EXPECT_EQ(listing.pathOf(Text(dir.path() + "\\b.zip")).str(), dir / "b.zip");
   EXPECT_FALSE(listing.anyMatch("A.ZIP", SearchMask::files));
 }
 
