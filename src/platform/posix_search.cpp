@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -53,11 +54,9 @@ bool inOrder(const Match& a, const Match& b) {
 // The first eight bytes as one number in the bytes' order: most comparisons in a sort of names
 // end there, without comparing the strings.
 std::uint64_t orderKey(std::string_view name) {
-  unsigned char bytes[sizeof(std::uint64_t)] = {};
-  std::memcpy(bytes, name.data(), std::min(name.size(), sizeof bytes));
   std::uint64_t key = 0;
-  for (unsigned char byte : bytes) key = (key << 8) | byte;
-  return key;
+  std::memcpy(&key, name.data(), std::min(name.size(), sizeof key));
+  return std::endian::native == std::endian::little ? __builtin_bswap64(key) : key;
 }
 
 // Positions 0 to n-1 in the order of the texts' keys, ties broken by `less` on positions.
