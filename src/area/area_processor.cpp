@@ -8,6 +8,7 @@
 
 #include "area/entry_name.h"
 #include "area/entry_writer.h"
+#include "area/listed_names.h"
 #include "platform/collection.h"
 #include "platform/platform.h"
 
@@ -36,13 +37,17 @@ std::string diskName(const Text& path) {
   return host.substr(host.rfind('/') + 1);
 }
 
-// `upper` is the name upper-cased: the listing finds names ignoring case either way.
+// Whether the listed name's file exists; `found` is set to the entry when the name was looked up
+// as it stands. `upper` is the name upper-cased: the listing finds names ignoring case anyway.
 bool listedFileExists(const platform::Listing& listing, const Text& directory,
-                      std::string_view name, const Text& upper) {
-  if (!holdsEither(name, '\\', '/')) {
-    return listing.anyMatch(upper, SearchMask::files);
+                      std::string_view name, const Text& upper, const platform::Match*& found) {
+  found = nullptr;
+  if (holdsEither(name, '\\', '/')) {
+    return !platform::search(inArea(directory, name), SearchMask::files).empty();
   }
-  return !platform::search(inArea(directory, name), SearchMask::files).empty();
+  if (holdsEither(name, '*', '?')) return listing.anyMatch(upper, SearchMask::files);
+  found = listing.exactMatch(upper, SearchMask::files);
+  return found != nullptr;
 }
 
 // Reading the list: learns the listed names that exist and reports the missing ones; with a
@@ -50,7 +55,7 @@ bool listedFileExists(const platform::Listing& listing, const Text& directory,
 class ListCheck {
  public:
   ListCheck(bool logMissed, const Text& directory, const platform::Listing& listing,
-            GatheredTexts& listed)
+            ListedNames& listed)
       : logMissed_(logMissed), directory_(directory), listing_(listing), listed_(listed) {}
 
   void read(platform::LineReader& reader, platform::OutputFile* kept) {
@@ -75,9 +80,10 @@ class ListCheck {
     const auto name = entryName(tested);
     if (!name || *name == tempName) return;
     const Text upper = upperCase(*name);
-    missing_ = !listedFileExists(listing_, directory_, *name, upper);
+    const platform::Match* found = nullptr;
+    missing_ = !listedFileExists(listing_, directory_, *name, upper, found);
     if (!missing_) {
-      listed_.insert(upper);
+      listed_.add(upper, found);
     } else if (logMissed_) {
       platform::writeLine("Deleting missing file '" + upper.str() + "'");
     }
@@ -86,7 +92,7 @@ class ListCheck {
   bool logMissed_;
   const Text& directory_;
   const platform::Listing& listing_;
-  GatheredTexts& listed_;
+  ListedNames& listed_;
   bool missing_ = false;
   bool lastLineOpen_ = false;
 };
@@ -107,7 +113,7 @@ std::unique_ptr<platform::OutputFile> appendTo(const Text& listPath) {
 // Checks the area's list, rewrites it without the missing files' entries when KILLMISSED is
 // on, and opens it for the new entries. Ends the run when the list cannot be handled.
 EntryList openList(const Board& board, const Text& directory, platform::Listing& listing,
-                   GatheredTexts& listed) {
+                   ListedNames& listed) {
   const Text listPath = ownFile(listing, directory, listName);
   platform::LineReader reader(listPath);
   if (reader.opened() == platform::LineReader::Opened::failed) platform::endRun();
@@ -141,7 +147,7 @@ EntryList openList(const Board& board, const Text& directory, platform::Listing&
 }
 
 void enterFiles(Board& board, const Text& directory, const platform::Listing& listing,
-                GatheredTexts& listed, EntryList& list) {
+                const ListedNames& listed, EntryList& list) {
   DescriptionLines lines;
   listing.forEachMatch("*.*", SearchMask::files, [&](const platform::Match& file) {
     const Text name = upperCase(file.name);
@@ -150,7 +156,7 @@ void enterFiles(Board& board, const Text& directory, const platform::Listing& li
     if (name.view().starts_with("FILES.")) return;
 
     auto prefix = [&] { return nameColumn(cut(name, 12)) + " : "; };
-    if (listed.contains(name)) {
+    if (listed.contains(file, name)) {
       if (board.settings.logSkipped) {
         platform::writeLine(prefix() + "Already in " + std::string(listName) + ", skipped");
       }
@@ -172,8 +178,7 @@ void processArea(const Text& directory, Board& board) {
   // here and then sees the area as this run leaves it.
   const platform::DirectoryLock lock(directory);
   platform::Listing listing = platform::Listing::read(directory);
-  // A list names at most about as many existing files as the area holds.
-  GatheredTexts listed(listing.size());
+  ListedNames listed(listing);
   EntryList list = openList(board, directory, listing, listed);
   enterFiles(board, directory, listing, listed, list);
 }

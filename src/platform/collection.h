@@ -70,8 +70,7 @@ class SortedCollection {
 struct NoValue {};
 using SortedTexts = SortedCollection<NoValue>;
 
-// A set of texts gathered first and looked up afterwards (the names a list holds), in no order.
-// kavren-dos's collection limit counts distinct texts, as in a SortedCollection.
+// A set of texts gathered first and looked up afterwards, in no order.
 class GatheredTexts {
  public:
   // Room for `count` texts without growing.
@@ -82,12 +81,11 @@ class GatheredTexts {
   void insert(const Text& text) {
     const std::uint32_t hash = PositionTable::hashOf(text);
     if (find(text, hash) != PositionTable::none) return;
-    platform::admitItem(texts_.size());
     table_.add(hash, texts_.size());
     texts_.push_back(text.str());
   }
   bool contains(const Text& text) const {
-    return find(text, PositionTable::hashOf(text)) != PositionTable::none;
+    return !texts_.empty() && find(text, PositionTable::hashOf(text)) != PositionTable::none;
   }
 
  private:

@@ -105,6 +105,7 @@ struct Match {
   std::string diskName;  // the entry's name as stored
   bool directory = false;
   bool throughLink = false;  // the entry is a symbolic link (to a file or a directory)
+  bool marked = false;       // set for its name by the listing's user: Listing::markName
 };
 
 // The visible entries of one directory, read once, in byte order of their names. Answers any
@@ -125,6 +126,10 @@ class Listing {
   bool anyMatch(std::string_view wildcard, SearchMask mask) const;
   // The entry matches() would return first for a name without wildcards; null when none.
   const Match* exactMatch(std::string_view name, SearchMask mask) const;
+  // Marks every entry of the match's name ignoring case, the match being one of this listing's
+  // entries; false when they were marked already. A file recorded later under a marked name is
+  // marked too.
+  bool markName(const Match& match);
   // Records a file that kavren itself created or removed in this directory since the read.
   void recordCreated(std::string_view diskName);
   void recordRemoved(std::string_view diskName);
@@ -169,6 +174,7 @@ class Listing {
   // upper-cased name -> the first of its entries
   mutable PositionTable upperGroups_;
   mutable bool groupsStale_ = true;
+  bool anyMarked_ = false;
   bool unseenEntries_ = false;  // entries no search shows, hidden ones aside
 };
 

@@ -231,10 +231,29 @@ Text Listing::pathOf(const Text& path) const {
   return hostPathIfWhole(path, reached->empty() ? written : *reached);
 }
 
+bool Listing::markName(const Match& match) {
+  const std::less<const Match*> before;
+  if (before(&match, entries_.data()) || !before(&match, entries_.data() + entries_.size())) {
+    return false;
+  }
+  if (match.marked) return false;
+  const auto at = static_cast<std::size_t>(&match - entries_.data());
+  for (std::uint32_t same = firstUpper(upperNames_[at]); same != noEntry;
+       same = nextSameUpper_[same]) {
+    entries_[same].marked = true;
+  }
+  anyMarked_ = true;
+  return true;
+}
+
 void Listing::recordCreated(std::string_view diskName) {
   std::optional<Text> name = build::searchName(diskName);
   if (diskName.starts_with('.') || !name) return;
   Match created{*name, std::string(diskName), false, false};
+  if (anyMarked_) {
+    const std::uint32_t first = firstUpper(upperBytes(created.name));
+    created.marked = first != noEntry && entries_[first].marked;
+  }
   auto position = std::lower_bound(entries_.begin(), entries_.end(), created, inOrder);
   if (position != entries_.end() && position->diskName == created.diskName) return;
   const auto at = static_cast<std::size_t>(position - entries_.begin());

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+
+#include "platform/collection.h"
+#include "platform/platform.h"
+#include "platform/text.h"
+
+namespace kavren {
+
+// The names an area's list holds of files that exist. A name found as it stands marks its
+// entries in the area's listing, so that the walk for new files asks the entry; the others
+// (wildcards, paths, names kavren-dos finds only in their 8.3 form) are kept as texts.
+// kavren-dos's collection limit counts the distinct names of both.
+class ListedNames {
+ public:
+  explicit ListedNames(platform::Listing& listing) : listing_(listing) {}
+
+  // Takes a listed name, upper-cased, whose file exists; `found` is the entry that looking the
+  // name up as it stands reached, null for a wildcard or a path.
+  void add(const Text& upper, const platform::Match* found);
+  // Whether the list names the listing's entry `file`, whose returned name upper-cased is `upper`.
+  bool contains(const platform::Match& file, const Text& upper) const {
+    return file.marked || others_.contains(upper);
+  }
+
+ private:
+  platform::Listing& listing_;
+  GatheredTexts others_;
+  std::size_t count_ = 0;
+};
+
+}  // namespace kavren
