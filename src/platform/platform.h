@@ -126,9 +126,9 @@ class Listing {
   bool anyMatch(std::string_view wildcard, SearchMask mask) const;
   // The entry matches() would return first for a name without wildcards; null when none.
   const Match* exactMatch(std::string_view name, SearchMask mask) const;
-  // Marks every entry of the match's name ignoring case, the match being one of this listing's
-  // entries; false when they were marked already. A file recorded later under a marked name is
-  // marked too.
+  // Marks the match, one of this listing's entries, and the spellings of its name ignoring case
+  // that follow it, the ones a search can show after it; false when it was marked already. A
+  // file recorded later under a marked name is marked too.
   bool markName(const Match& match);
   // Records a file that kavren itself created or removed in this directory since the read.
   void recordCreated(std::string_view diskName);

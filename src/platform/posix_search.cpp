@@ -237,8 +237,8 @@ bool Listing::markName(const Match& match) {
     return false;
   }
   if (match.marked) return false;
-  const auto at = static_cast<std::size_t>(&match - entries_.data());
-  for (std::uint32_t same = firstUpper(upperNames_[at]); same != noEntry;
+  if (groupsStale_) indexGroups();
+  for (auto same = static_cast<std::uint32_t>(&match - entries_.data()); same != noEntry;
        same = nextSameUpper_[same]) {
     entries_[same].marked = true;
   }
@@ -250,9 +250,9 @@ void Listing::recordCreated(std::string_view diskName) {
   std::optional<Text> name = build::searchName(diskName);
   if (diskName.starts_with('.') || !name) return;
   Match created{*name, std::string(diskName), false, false};
-  if (anyMarked_) {
-    const std::uint32_t first = firstUpper(upperBytes(created.name));
-    created.marked = first != noEntry && entries_[first].marked;
+  for (std::uint32_t same = anyMarked_ ? firstUpper(upperBytes(created.name)) : noEntry;
+       same != noEntry && !created.marked; same = nextSameUpper_[same]) {
+    created.marked = entries_[same].marked;
   }
   auto position = std::lower_bound(entries_.begin(), entries_.end(), created, inOrder);
   if (position != entries_.end() && position->diskName == created.diskName) return;
