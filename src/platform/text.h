@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -64,10 +65,40 @@ inline Text cut(std::string_view bytes, std::size_t n) {
   return Text(bytes.substr(0, n));
 }
 
-// Whether the text holds either byte; a plain loop, as find_first_of calls memchr per byte.
-constexpr bool holdsEither(std::string_view text, char a, char b) {
-  for (char c : text) {
-    if (c == a || c == b) return true;
+// Eight bytes at a time: every name of every listing and list passes through the helpers below.
+namespace words {
+
+constexpr std::uint64_t ones = 0x0101010101010101u;
+
+// Up to eight bytes from `at` on, the rest of the word zero.
+inline std::uint64_t load(std::string_view bytes, std::size_t at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, bytes.data() + at, std::min<std::size_t>(8, bytes.size() - at));
+  return word;
+}
+
+// The letters a to z of the word upper-cased; bytes of 128 and above stay.
+inline std::uint64_t upper(std::uint64_t word) {
+  const std::uint64_t low = word & (0x7F * ones);
+  // Per byte: high bit set for 'a' to 'z' among bytes below 128.
+  const std::uint64_t lower =
+      (low + (0x80 - 'a') * ones) & ~(low + (0x80 - 'z' - 1) * ones) & ~word & (0x80 * ones);
+  return word ^ (lower >> 2);
+}
+
+// Whether a byte of the word is `c` (not zero).
+inline bool holds(std::uint64_t word, char c) {
+  const std::uint64_t x = word ^ (ones * static_cast<unsigned char>(c));
+  return ((x - ones) & ~x & (0x80 * ones)) != 0;
+}
+
+}  // namespace words
+
+// Whether the text holds either byte (neither of them NUL).
+inline bool holdsEither(std::string_view text, char a, char b) {
+  for (std::size_t at = 0; at < text.size(); at += 8) {
+    const std::uint64_t word = words::load(text, at);
+    if (words::holds(word, a) || words::holds(word, b)) return true;
   }
   return false;
 }
@@ -77,20 +108,12 @@ constexpr char upperCase(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
 
-// The bytes upper-cased, of any length: also keys for looking names up ignoring case. Eight
-// bytes at a time, as every name of every listing and list passes through here.
+// The bytes upper-cased, of any length: also keys for looking names up ignoring case.
 inline std::string upperBytes(std::string_view bytes) {
   std::string upper(bytes);
   std::size_t at = 0;
   for (; at + 8 <= upper.size(); at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, upper.data() + at, 8);
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    const std::uint64_t low = word & (0x7F * ones);
-    // Per byte: high bit set for 'a' to 'z' among bytes below 128.
-    const std::uint64_t lower =
-        (low + (0x80 - 'a') * ones) & ~(low + (0x80 - 'z' - 1) * ones) & ~word & (0x80 * ones);
-    word ^= lower >> 2;
+    const std::uint64_t word = words::upper(words::load(upper, at));
     std::memcpy(upper.data() + at, &word, 8);
   }
   for (; at < upper.size(); ++at) upper[at] = upperCase(upper[at]);
@@ -103,8 +126,8 @@ inline Text upperCase(std::string_view bytes) {
 
 inline bool equalIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upperCase(a[i]) != upperCase(b[i])) return false;
+  for (std::size_t at = 0; at < a.size(); at += 8) {
+    if (words::upper(words::load(a, at)) != words::upper(words::load(b, at))) return false;
   }
   return true;
 }
