@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace kavren {
 
 // An open-addressing table from texts to positions in storage that the caller keeps: a slot is
@@ -21,13 +23,11 @@ class PositionTable {
   static std::uint32_t hashOf(std::string_view text) {
     std::uint64_t hash = 0x9E3779B97F4A7C15u ^ text.size();
     std::size_t at = 0;
-    for (;; at += sizeof(std::uint64_t)) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, text.data() + at, std::min(sizeof word, text.size() - at));
-      hash = (hash ^ word) * 0xFF51AFD7ED558CCDu;
+    do {
+      hash = (hash ^ words::load(text, at)) * 0xFF51AFD7ED558CCDu;
       hash ^= hash >> 32;
-      if (at + sizeof word >= text.size()) break;
-    }
+      at += 8;
+    } while (at < text.size());
     hash *= 0xC4CEB9FE1A85EC53u;
     return static_cast<std::uint32_t>(hash ^ (hash >> 29));
   }

@@ -54,8 +54,7 @@ bool inOrder(const Match& a, const Match& b) {
 // The first eight bytes as one number in the bytes' order: most comparisons in a sort of names
 // end there, without comparing the strings.
 std::uint64_t orderKey(std::string_view name) {
-  std::uint64_t key = 0;
-  std::memcpy(&key, name.data(), std::min(name.size(), sizeof key));
+  const std::uint64_t key = name.empty() ? 0 : words::load(name, 0);
   return std::endian::native == std::endian::little ? __builtin_bswap64(key) : key;
 }
 

@@ -73,7 +73,14 @@ constexpr std::uint64_t ones = 0x0101010101010101u;
 // Up to eight bytes from `at` on, the rest of the word zero.
 inline std::uint64_t load(std::string_view bytes, std::size_t at) {
   std::uint64_t word = 0;
-  std::memcpy(&word, bytes.data() + at, std::min<std::size_t>(8, bytes.size() - at));
+  if (bytes.size() - at >= 8) {
+    std::memcpy(&word, bytes.data() + at, 8);  // one load, where a copy of any length is a call
+    return word;
+  }
+  unsigned char tail[8] = {};
+  for (std::size_t i = at; i < bytes.size(); ++i)
+    tail[i - at] = static_cast<unsigned char>(bytes[i]);
+  std::memcpy(&word, tail, 8);
   return word;
 }
 
