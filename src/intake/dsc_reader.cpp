@@ -21,10 +21,12 @@ DescriptionRecord readDsc(const Text& path, const Text& sourceName) {
   TokenReader reader(path);
   Text fileName;
   Text description;
+  Text word;
   do {
-    Text word = reader.readWord();
+    reader.readWord(word);
     if (fileName.empty() && word.view() == "OUT") {
-      if (reader.readWord().view() == "FILE") fileName = outFileName(reader.readLine(LineCase::upper));
+      if (reader.readWord().view() == "FILE")
+        fileName = outFileName(reader.readLine(LineCase::upper));
     } else if (word.view() == "SUBJ") {
       description = reader.readLine(LineCase::asWritten);
     }

@@ -16,8 +16,9 @@ DescriptionRecord readTic(const Text& path, const Text& sourceName) {
   TokenReader reader(path);
   Text fileName;
   Text description;
+  Text word;
   do {
-    Text word = reader.readWord();
+    reader.readWord(word);
     if (word.view() == "DESC") {
       description = reader.readLine(LineCase::asWritten);
     } else if (word.view() == "FILE") {

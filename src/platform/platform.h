@@ -210,6 +210,12 @@ class ByteStream {
 
   // Once the status is nonzero the buffer stays empty, so only a refill reads it.
   unsigned char readByte() { return position_ < filled_ ? buffer_[position_++] : refill(); }
+  // The buffered bytes not read yet, for a reader that scans them in place; skip(n) reads n of
+  // them. Empty once the status is nonzero.
+  std::string_view buffered() const {
+    return {reinterpret_cast<const char*>(buffer_) + position_, filled_ - position_};
+  }
+  void skip(std::size_t count) { position_ += count; }
   int status() const { return status_; }
 
  private:

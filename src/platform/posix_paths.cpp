@@ -113,8 +113,10 @@ struct Located {
 std::optional<Located> locate(std::string_view path) {
   std::string absolute;
   if (path.starts_with('/')) {
+    absolute.reserve(path.size() + 1);
     appendComponents(absolute, 0, path);
-    return Located{-1, absolute.empty() ? "/" : absolute};
+    if (absolute.empty()) absolute = "/";
+    return Located{-1, std::move(absolute)};
   }
   int drive = current;
   if (path.size() >= 2 && path[1] == ':' && upperCase(path[0]) >= 'A' &&
@@ -123,12 +125,19 @@ std::optional<Located> locate(std::string_view path) {
     if (!drives[drive].exists) return std::nullopt;
     path.remove_prefix(2);
   }
-  absolute = drives[drive].root;
-  if (path.empty() || !host::isSeparator(path[0])) {
-    for (const std::string& part : drives[drive].directory) absolute.append("/").append(part);
+  const Drive& at = drives[drive];
+  const bool relative = path.empty() || !host::isSeparator(path[0]);
+  std::size_t size = at.root.size() + path.size() + 1;
+  for (const std::string& part : at.directory) size += relative ? part.size() + 1 : 0;
+  // Grown once: paths are opened by the thousand.
+  absolute.reserve(size);
+  absolute = at.root;
+  if (relative) {
+    for (const std::string& part : at.directory) absolute.append("/").append(part);
   }
-  appendComponents(absolute, drives[drive].root.size(), path);
-  return Located{drive, absolute.empty() ? "/" : absolute};
+  appendComponents(absolute, at.root.size(), path);
+  if (absolute.empty()) absolute = "/";
+  return Located{drive, std::move(absolute)};
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ LineReader::LineReader(std::string_view path) {
   fd_ = file.fd;
   opened_ = fd_ >= 0 ? Opened::yes : file.missing ? Opened::missing : Opened::failed;
   ended_ = fd_ < 0;
-  if (fd_ >= 0) buffer_ = std::make_unique<unsigned char[]>(lineChunk);
+  if (fd_ >= 0) buffer_ = std::make_unique_for_overwrite<unsigned char[]>(lineChunk);
 }
 
 LineReader::~LineReader() {

@@ -40,6 +40,8 @@ class Text {
     bytes_.append(more.substr(0, limit - bytes_.size()));
     return *this;
   }
+  // Becomes the bytes, cut to the limit, in the room it has.
+  void assign(std::string_view bytes) { bytes_.assign(bytes.substr(0, limit)); }
   // Keeps the first n bytes.
   void cutTo(std::size_t n) {
     if (n < bytes_.size()) bytes_.resize(n);

@@ -17,6 +17,12 @@ constexpr std::array<bool, 256> separators = [] {
   return table;
 }();
 
+constexpr std::array<bool, 256> lineEnds = [] {
+  std::array<bool, 256> table{};
+  table[lineFeed] = table[carriageReturn] = true;
+  return table;
+}();
+
 bool isSeparator(unsigned char c) {
   return separators[c];
 }
@@ -36,10 +42,23 @@ class Gathered {
   void add(char c) {
     if (size_ < Text::limit) bytes_[size_++] = c;
   }
+  // The stream's buffered bytes up to the first that `stops`, read at once: what reading them
+  // one by one would add, none of them being a line end the style is decided by.
+  void addBuffered(platform::ByteStream& stream, const std::array<bool, 256>& stops,
+                   LineCase lineCase) {
+    const std::string_view ahead = stream.buffered();
+    std::size_t length = 0;
+    while (length < ahead.size() && !stops[static_cast<unsigned char>(ahead[length])]) ++length;
+    for (std::size_t i = 0; i < length && size_ < Text::limit; ++i) {
+      bytes_[size_++] = caseOf(static_cast<unsigned char>(ahead[i]), lineCase);
+    }
+    stream.skip(length);
+  }
   void trimBlanks() {
     while (size_ > 0 && bytes_[size_ - 1] == ' ') --size_;
   }
   Text text() const { return Text(std::string_view(bytes_, size_)); }
+  void into(Text& text) const { text.assign(std::string_view(bytes_, size_)); }
 
  private:
   char bytes_[Text::limit];
@@ -64,15 +83,22 @@ unsigned char TokenReader::next() {
 }
 
 Text TokenReader::readWord() {
-  Gathered word;
+  Text word;
+  readWord(word);
+  return word;
+}
+
+void TokenReader::readWord(Text& word) {
+  Gathered gathered;
   unsigned char c = next();
   while (isSeparator(c) && ok()) c = next();
   // On an exhausted file the NUL delivered here becomes the word: a word is never empty.
   do {
-    word.add(caseOf(c, LineCase::upper));
+    gathered.add(caseOf(c, LineCase::upper));
+    gathered.addBuffered(stream_, separators, LineCase::upper);
     c = next();
   } while (!isSeparator(c) && ok());
-  return word.text();
+  gathered.into(word);
 }
 
 Text TokenReader::readLine(LineCase lineCase) {
@@ -81,6 +107,7 @@ Text TokenReader::readLine(LineCase lineCase) {
   while (isSeparator(c) && ok()) c = next();
   while (!endsLine(c, lfStyle_) && ok()) {
     line.add(caseOf(c, lineCase));
+    line.addBuffered(stream_, lineEnds, lineCase);
     c = next();
   }
   line.trimBlanks();

@@ -22,6 +22,8 @@ class TokenReader {
   bool opened() const { return stream_.status() != platform::ByteStream::notOpened; }
   // The next word, upper-cased, at most 255 characters; the NUL word when none is left.
   Text readWord();
+  // The same into `word`, whose room is used again: for a reader that looks at every word.
+  void readWord(Text& word);
   // The rest of this line or the next non-empty one, without trailing blanks.
   Text readLine(LineCase lineCase);
 
