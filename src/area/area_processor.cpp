@@ -27,7 +27,7 @@ Text inArea(const Text& directory, std::string_view name) {
 // The name the file has on disk now, for keeping the area's listing true to kavren's writes.
 std::string diskName(const Text& path) {
   const std::string host = platform::hostPath(path);
-  return host.substr(host.rfind('/') + 1);
+  return host.substr(host.find_last_of("\\/") + 1);
 }
 
 bool listedFileExists(const platform::Listing& listing, const Text& directory,
@@ -150,7 +150,7 @@ void enterFiles(Board& board, const Text& directory, const platform::Listing& li
       platform::writeLine(prefix + "Name cannot be listed");
     } else {
       platform::write(prefix);
-      const NewFile newFile{inArea(directory, name), listing.hostDirectory() + "/" + file.diskName};
+      const NewFile newFile{inArea(directory, name), listing.hostPathOf(file)};
       platform::writeLine(writeEntry(newFile, board, list, lines));
     }
   }

@@ -126,6 +126,8 @@ class Listing {
   // match's ignoring case), or the match's host path when that reaches the same entry and
   // `path` would be searched for letter case again.
   Text pathTo(const Text& path, const Match& match) const;
+  // The match's path as the host spells it, for a command that is to read the file.
+  std::string hostPathOf(const Match& match) const;
 
  private:
   void index();
@@ -286,7 +288,7 @@ class DirectoryLock {
   DirectoryLock& operator=(const DirectoryLock&) = delete;
 
  private:
-  int fd_ = -1;
+  std::intptr_t held_ = -1;  // the host's descriptor or handle of the lock, -1 when none
 };
 
 // ---- Running commands -----------------------------------------------------------------------

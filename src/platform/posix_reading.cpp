@@ -1,32 +1,19 @@
-// Reading files: the byte stream under the token reader and the line reader of the lists.
+// Opening and reading files on POSIX hosts, for the byte stream and the line reader.
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstring>
-
 #include "platform/host.h"
 #include "platform/platform.h"
 
-namespace kavren::platform {
-
-namespace {
-
-constexpr unsigned char ctrlZ = 26;
-constexpr std::size_t lineChunk = std::size_t{64} * 1024;
-
-struct OpenedForReading {
-  int fd = -1;
-  bool missing = false;  // nothing, or a directory, stands at the path
-};
+namespace kavren::platform::host {
 
 // POSIX opens a directory for reading; kavren reads it as a missing file.
 OpenedForReading openForReading(std::string_view path) {
   std::string host = hostPath(path);
   if (host.empty()) return {-1, true};
-  int fd = host::retryInterrupted([&] { return open(host.c_str(), O_RDONLY | O_CLOEXEC); });
+  int fd = retryInterrupted([&] { return open(host.c_str(), O_RDONLY | O_CLOEXEC); });
   if (fd < 0) return {-1, errno == ENOENT || errno == ENOTDIR};
   struct stat status;
   if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
@@ -37,105 +24,13 @@ OpenedForReading openForReading(std::string_view path) {
   return {fd, false};
 }
 
-ssize_t readSome(int fd, unsigned char* buffer, std::size_t size) {
-  host::checkInterrupt();
-  return host::retryInterrupted([&] { return ::read(fd, buffer, size); });
+long readSome(int fd, unsigned char* buffer, std::size_t size) {
+  checkInterrupt();
+  return retryInterrupted([&] { return ::read(fd, buffer, size); });
 }
 
-}  // namespace
-
-ByteStream::ByteStream(std::string_view path) {
-  fd_ = openForReading(path).fd;
-  status_ = fd_ < 0 ? notOpened : ok;
+void closeFile(int fd) {
+  close(fd);
 }
 
-ByteStream::~ByteStream() {
-  if (fd_ >= 0) close(fd_);
-}
-
-unsigned char ByteStream::refill() {
-  if (status_ != ok) return 0;
-  ssize_t got = readSome(fd_, buffer_, sizeof buffer_);
-  if (got <= 0) {
-    status_ = got == 0 ? pastEnd : readFailed;
-    return 0;
-  }
-  position_ = 1;
-  filled_ = static_cast<std::size_t>(got);
-  return buffer_[0];
-}
-
-LineReader::LineReader(std::string_view path) {
-  OpenedForReading file = openForReading(path);
-  fd_ = file.fd;
-  opened_ = fd_ >= 0 ? Opened::yes : file.missing ? Opened::missing : Opened::failed;
-  ended_ = fd_ < 0;
-  if (fd_ >= 0) buffer_ = std::make_unique<unsigned char[]>(lineChunk);
-}
-
-LineReader::~LineReader() {
-  if (fd_ >= 0) close(fd_);
-}
-
-// False at the end of the file or after a read failure, which ends the lines.
-bool LineReader::fill() {
-  ssize_t got = readSome(fd_, buffer_.get(), lineChunk);
-  if (got < 0) failed_ = true;
-  if (got <= 0) {
-    ended_ = true;
-    return false;
-  }
-  position_ = 0;
-  filled_ = static_cast<std::size_t>(got);
-  return true;
-}
-
-namespace {
-
-// The bytes that end a line's text: CR, Ctrl-Z and, while it ends lines, LF.
-using LineStops = std::array<bool, 256>;
-constexpr LineStops lineStops(bool lineFeedEnds) {
-  LineStops stops{};
-  stops['\r'] = stops[ctrlZ] = true;
-  stops['\n'] = lineFeedEnds;
-  return stops;
-}
-constexpr LineStops stopsWithLineFeed = lineStops(true);
-constexpr LineStops stopsWithoutLineFeed = lineStops(false);
-
-}  // namespace
-
-bool LineReader::next(std::string& line) {
-  line.clear();
-  if (ended_) return false;
-  while (position_ < filled_ || fill()) {
-    const LineStops& stops =
-        !styleKnown_ || style_ == LineStyle::lf ? stopsWithLineFeed : stopsWithoutLineFeed;
-    const unsigned char* start = buffer_.get() + position_;
-    const unsigned char* end = buffer_.get() + filled_;
-    const unsigned char* stop = start;
-    while (stop < end && !stops[*stop]) ++stop;
-    line.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start));
-    position_ += static_cast<std::size_t>(stop - start);
-    if (stop == end) continue;
-    ++position_;
-    if (*stop == ctrlZ) {
-      ended_ = true;
-      lastLineEnded_ = false;
-      return !line.empty();
-    }
-    if (!styleKnown_) {
-      styleKnown_ = true;
-      style_ = *stop == '\r' ? LineStyle::crlf : LineStyle::lf;
-    }
-    if (*stop == '\r' && (position_ < filled_ || fill()) && buffer_[position_] == '\n') {
-      ++position_;
-    }
-    lastLineEnded_ = true;
-    return true;
-  }
-  lastLineEnded_ = false;
-  return !line.empty();
-}
-
-}  // namespace kavren::platform
+}  // namespace kavren::platform::host

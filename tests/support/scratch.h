@@ -47,9 +47,10 @@ struct RunOptions {
   std::string argv0;  // defaults to the executable's path
   // RLIMIT_FSIZE of the run in bytes, standing for a full disk; none by default.
   std::optional<unsigned long> fileSizeLimit = std::nullopt;
+  std::vector<std::string> arguments = {};  // after argv0
 };
 
-// Runs the executable and waits for it.
+// Runs the executable and waits for it. The runs are made on POSIX hosts only.
 RunResult run(const std::string& executable, const RunOptions& options);
 
 // Starts the executable in a process group of its own, its standard output and error going to
