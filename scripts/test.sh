@@ -46,3 +46,5 @@ if [ $fuzzer = yes ]; then
 else
   echo "fuzz smoke run skipped: no clang++ with libFuzzer"
 fi
+
+scripts/windows.sh

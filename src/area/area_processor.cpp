@@ -34,7 +34,7 @@ Text ownFile(const platform::Listing& listing, const Text& directory, std::strin
 // The name the file has on disk now, for keeping the area's listing true to kavren's writes.
 std::string diskName(const Text& path) {
   const std::string host = platform::hostPath(path);
-  return host.substr(host.rfind('/') + 1);
+  return host.substr(host.find_last_of("\\/") + 1);
 }
 
 // Whether the listed name's file exists; `found` is set to the entry when the name was looked up
@@ -164,7 +164,7 @@ void enterFiles(Board& board, const Text& directory, const platform::Listing& li
       platform::writeLine(prefix() + "Name cannot be listed");
     } else {
       platform::write(prefix());
-      const NewFile newFile{inArea(directory, name), listing.hostDirectory() + "/" + file.diskName};
+      const NewFile newFile{inArea(directory, name), listing.hostPathOf(file)};
       platform::writeLine(writeEntry(newFile, board, list, lines));
     }
   });

@@ -1,11 +1,13 @@
 #pragma once
 
-// The POSIX host code that the platform files share among themselves.
+// The host code that the platform files share among themselves: first what every host gives
+// (posix_*.cpp or win32_*.cpp) and the shared files use, then the POSIX hosts' own.
 
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +19,39 @@ namespace kavren::platform::host {
 void checkInterrupt();
 // Writes out what standard output holds.
 void flushOutput();
+// Sets standard output to go out line by line (to a terminal) or in large writes, and to be
+// written out at exit.
+void startOutput(bool toTerminal);
+// Writes all of the bytes to standard output (1) or standard error (2), as far as it goes.
+void writeAll(int stream, std::string_view bytes);
+
+inline bool isSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+// The length of the path's directory part: up to its last separator or colon, that included.
+std::size_t directoryLength(std::string_view path);
+
+// The path as open, search and run see it: cut at a NUL byte and to the build's name limit.
+std::string_view cutName(std::string_view path);
+
+// A host directory joined with a name, with the host's separator; also for a root.
+std::string joinHost(std::string_view directory, std::string_view name);
+
+// A file opened for reading: its descriptor, or -1 and whether nothing (or a directory, which
+// reads as nothing) stands at the path.
+struct OpenedForReading {
+  int fd = -1;
+  bool missing = false;
+};
+OpenedForReading openForReading(std::string_view path);
+// The bytes read into the buffer; 0 at the end, -1 after a failure.
+long readSome(int fd, unsigned char* buffer, std::size_t size);
+void closeFile(int fd);
+// Writes all of the bytes at the offset; false when any of them could not be written.
+bool writeAllAt(int fd, std::string_view bytes, std::uint64_t offset);
+
+// ---- POSIX hosts only ----
 
 // Reads the drive map from the environment and places the current drive and directory at the
 // process's working directory.
@@ -31,16 +66,6 @@ auto retryInterrupted(Call call) {
   } while (result < 0 && errno == EINTR);
   return result;
 }
-
-inline bool isSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-
-// The length of the path's directory part: up to its last separator or colon, that included.
-std::size_t directoryLength(std::string_view path);
-
-// The path as open, search and run see it: cut at a NUL byte and to the build's name limit.
-std::string_view cutName(std::string_view path);
 
 // The absolute host path of a kavren path as written, before letter case is looked for; nothing
 // for an unmapped drive.
@@ -59,9 +84,6 @@ void forgetSearchedDirectory();
 // Whether a reading of the directory may stand while its modification time stays: on a file
 // system of coarse timestamps, one changed just now may change again without a new time.
 bool settled(const struct stat& status);
-
-// directory + "/" + name, for a host directory that may be the root.
-std::string joinHost(std::string_view directory, std::string_view name);
 
 // Owner write bit clear: the host's read-only attribute, to be refused also for root.
 inline bool readOnly(unsigned mode) {

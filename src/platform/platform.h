@@ -146,6 +146,8 @@ class Listing {
   // path that resolving `path` reaches, whether the name exists or not, when the listing can
   // tell; else `path`.
   Text pathOf(const Text& path) const;
+  // The match's path as the host spells it, for a command that is to read the file.
+  std::string hostPathOf(const Match& match) const;
 
  private:
   void index();
@@ -335,7 +337,7 @@ class DirectoryLock {
   DirectoryLock& operator=(const DirectoryLock&) = delete;
 
  private:
-  int fd_ = -1;
+  std::intptr_t held_ = -1;  // the host's descriptor or handle of the lock, -1 when none
 };
 
 // ---- Running commands -----------------------------------------------------------------------

@@ -18,7 +18,6 @@ namespace {
 
 constexpr unsigned char ctrlZ = 26;
 constexpr std::size_t appendScan = 128;
-constexpr std::size_t copyChunk = std::size_t{1024} * 1024;
 
 // The status of what stands at the path, a link counting as what it points to; nothing when
 // nothing stands there.
@@ -37,17 +36,6 @@ bool removeFile(const std::string& host) {
   return status && writable(*status) && unlink(host.c_str()) == 0;
 }
 
-bool writeAllAt(int fd, std::string_view bytes, std::uint64_t offset) {
-  while (!bytes.empty()) {
-    ssize_t written = host::retryInterrupted(
-        [&] { return pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)); });
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-    offset += static_cast<std::uint64_t>(written);
-  }
-  return true;
-}
-
 void syncDirectoryOf(const std::string& host) {
   std::string directory = host.substr(0, host.rfind('/'));
   int fd = open(directory.empty() ? "/" : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -57,6 +45,21 @@ void syncDirectoryOf(const std::string& host) {
 }
 
 }  // namespace
+
+namespace host {
+
+bool writeAllAt(int fd, std::string_view bytes, std::uint64_t offset) {
+  while (!bytes.empty()) {
+    ssize_t written = retryInterrupted(
+        [&] { return pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)); });
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+    offset += static_cast<std::uint64_t>(written);
+  }
+  return true;
+}
+
+}  // namespace host
 
 bool deleteFile(std::string_view path) {
   std::string host = hostPath(path);
@@ -142,25 +145,6 @@ bool OutputFile::write(std::string_view text) {
   size_ += text.size();
   lastByte_ = static_cast<unsigned char>(text.back());
   return true;
-}
-
-void OutputFile::copy(std::string_view text) {
-  if (text.empty()) return;
-  // Kept across flushes: the buffer grows once, not by doubling through every list.
-  if (copied_.capacity() < copyChunk) copied_.reserve(copyChunk);
-  copied_.append(text);
-  size_ += text.size();
-  lastByte_ = static_cast<unsigned char>(text.back());
-  if (copied_.size() >= copyChunk) flushCopied();
-}
-
-bool OutputFile::flushCopied() {
-  if (!copied_.empty()) {
-    host::checkInterrupt();
-    if (!writeAllAt(fd_, copied_, size_ - copied_.size())) copyFailed_ = true;
-    copied_.clear();
-  }
-  return !copyFailed_;
 }
 
 bool OutputFile::finish() {

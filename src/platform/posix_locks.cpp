@@ -57,14 +57,15 @@ DirectoryLock::DirectoryLock(std::string_view directory) {
     close(fd);
     return;
   }
-  fd_ = fd;
+  held_ = fd;
   held.push_back({fd, status.st_dev, status.st_ino});
 }
 
 DirectoryLock::~DirectoryLock() {
-  if (fd_ < 0) return;
-  std::erase_if(held, [&](const HeldDirectory& directory) { return directory.fd == fd_; });
-  close(fd_);
+  if (held_ < 0) return;
+  const int fd = static_cast<int>(held_);
+  std::erase_if(held, [&](const HeldDirectory& directory) { return directory.fd == fd; });
+  close(fd);
 }
 
 }  // namespace kavren::platform

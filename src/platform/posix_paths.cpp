@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/build.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 
@@ -168,17 +167,6 @@ void readDriveMap() {
 
 // Read once as the process starts too, so that the layer works before start() is called.
 [[maybe_unused]] const bool initialDriveMap = (readDriveMap(), true);
-
-// The system's calls end a path at its first NUL byte, so kavren's rules must end it there too:
-// "..<NUL>" would otherwise pass as a name and then lead above the drive's root.
-std::string_view cutName(std::string_view path) {
-  return path.substr(0, std::min(path.find('\0'), build::nameLimit()));
-}
-
-std::size_t directoryLength(std::string_view path) {
-  std::size_t last = path.find_last_of("\\/:");
-  return last == std::string_view::npos ? 0 : last + 1;
-}
 
 std::string joinHost(std::string_view directory, std::string_view name) {
   std::string path(directory);

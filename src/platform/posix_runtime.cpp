@@ -1,4 +1,5 @@
-// Start and end of the run, standard output, the environment and the program's own path.
+// The start of the run, Ctrl-C, the writes of standard output, the environment and the
+// program's own path.
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -20,22 +21,9 @@ namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
 std::string ownPathAtStart;
-std::string output;
-bool outputToTerminal = false;
-// Standard output carries a line per file of every area: it goes out in large writes.
-constexpr std::size_t outputChunk = std::size_t{64} * 1024;
 
 extern "C" void onInterrupt(int) {
   interrupted = 1;
-}
-
-void writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written =
-        host::retryInterrupted([&] { return ::write(fd, bytes.data(), bytes.size()); });
-    if (written <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
 }
 
 void installInterruptHandling() {
@@ -48,12 +36,6 @@ void installInterruptHandling() {
 
 void noMemory() {
   runtimeFailure(failureNoMemory);
-}
-
-void queueOutput(std::string_view text, std::string_view end) {
-  host::checkInterrupt();
-  output.append(text).append(end);
-  if (outputToTerminal || output.size() >= outputChunk) host::flushOutput();
 }
 
 // Taken as the run starts, so that a relative invocation is read from where it was made.
@@ -82,9 +64,12 @@ void checkInterrupt() {
   }
 }
 
-void flushOutput() {
-  writeAll(1, output);
-  output.clear();
+void writeAll(int stream, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = retryInterrupted([&] { return ::write(stream, bytes.data(), bytes.size()); });
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
 }
 
 std::string locateProgram(std::string_view argv0, std::string_view searchPath,
@@ -117,28 +102,7 @@ void start(const char* argv0) {
   // A write beyond the file-size limit must fail like a full disk, not kill the run.
   signal(SIGXFSZ, SIG_IGN);
   installInterruptHandling();
-  outputToTerminal = isatty(1) == 1;
-  static bool flushAtExit = std::atexit(host::flushOutput) == 0;
-  (void)flushAtExit;
-}
-
-void endRun() {
-  host::flushOutput();
-  std::exit(0);
-}
-
-[[gnu::noinline]] void runtimeFailure(int code) {
-  auto address = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
-  host::flushOutput();
-  writeAll(build::failureReportDescriptor(), build::failureReport(code, address));
-  _exit(code);
-}
-
-void write(std::string_view text) {
-  queueOutput(text, {});
-}
-void writeLine(std::string_view text) {
-  queueOutput(text, "\r\n");
+  host::startOutput(isatty(1) == 1);
 }
 
 Text environment(std::string_view name) {

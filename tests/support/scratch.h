@@ -44,13 +44,13 @@ struct RunOptions {
   // Variables to set on top of a clean environment (PATH, HOME and the sanitizer options
   // kept); nullopt unsets.
   std::map<std::string, std::optional<std::string>> environment;
-  std::string argv0;                        // defaults to the executable's path
-  std::vector<std::string> arguments = {};  // after argv0
+  std::string argv0;  // defaults to the executable's path
   // RLIMIT_FSIZE of the run in bytes, standing for a full disk; none by default.
   std::optional<unsigned long> fileSizeLimit = std::nullopt;
+  std::vector<std::string> arguments = {};  // after argv0
 };
 
-// Runs the executable and waits for it.
+// Runs the executable and waits for it. The runs are made on POSIX hosts only.
 RunResult run(const std::string& executable, const RunOptions& options);
 
 // Starts the executable in a process group of its own, its standard output and error going to

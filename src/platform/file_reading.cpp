@@ -1,0 +1,128 @@
+// Reading files over the host's reads: the byte stream under the token reader, and the line
+// reader of the lists (line ends by the file's style, one LF after a CR skipped, a Ctrl-Z
+// ending the file).
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/platform.h"
+
+namespace kavren::platform {
+
+namespace {
+
+constexpr unsigned char ctrlZ = 26;
+constexpr std::size_t lineChunk = std::size_t{64} * 1024;
+
+// A reader lets its file go once the lines end, so that the rewrite can replace the list while
+// the reader still stands: Windows may refuse to replace a file that is open.
+void letGo(int& fd) {
+  if (fd < 0) return;
+  host::closeFile(fd);
+  fd = -1;
+}
+
+}  // namespace
+
+ByteStream::ByteStream(std::string_view path) {
+  fd_ = host::openForReading(path).fd;
+  status_ = fd_ < 0 ? notOpened : ok;
+}
+
+ByteStream::~ByteStream() {
+  if (fd_ >= 0) host::closeFile(fd_);
+}
+
+unsigned char ByteStream::refill() {
+  if (status_ != ok) return 0;
+  long got = host::readSome(fd_, buffer_, sizeof buffer_);
+  if (got <= 0) {
+    status_ = got == 0 ? pastEnd : readFailed;
+    return 0;
+  }
+  position_ = 1;
+  filled_ = static_cast<std::size_t>(got);
+  return buffer_[0];
+}
+
+LineReader::LineReader(std::string_view path) {
+  host::OpenedForReading file = host::openForReading(path);
+  fd_ = file.fd;
+  opened_ = fd_ >= 0 ? Opened::yes : file.missing ? Opened::missing : Opened::failed;
+  ended_ = fd_ < 0;
+  if (fd_ >= 0) buffer_ = std::make_unique_for_overwrite<unsigned char[]>(lineChunk);
+}
+
+LineReader::~LineReader() {
+  letGo(fd_);
+}
+
+// False at the end of the file or after a read failure, which ends the lines.
+bool LineReader::fill() {
+  long got = host::readSome(fd_, buffer_.get(), lineChunk);
+  if (got < 0) failed_ = true;
+  if (got <= 0) {
+    ended_ = true;
+    letGo(fd_);
+    return false;
+  }
+  position_ = 0;
+  filled_ = static_cast<std::size_t>(got);
+  nextAt_.fill(notSearched);
+  return true;
+}
+
+// The offset of the next `byte` at or after the read position, filled_ when the buffer holds
+// none. A search's result serves every line until the position passes it, so each byte kind is
+// looked for once per buffer, however the file mixes its line ends.
+std::size_t LineReader::nextOf(Stop stop) {
+  static constexpr std::array<unsigned char, 3> bytes{'\r', '\n', ctrlZ};
+  std::size_t& at = nextAt_[static_cast<std::size_t>(stop)];
+  if (at < position_ || at > filled_) {
+    const void* found = std::memchr(buffer_.get() + position_,
+                                    bytes[static_cast<std::size_t>(stop)], filled_ - position_);
+    at = found == nullptr
+             ? filled_
+             : static_cast<std::size_t>(static_cast<const unsigned char*>(found) - buffer_.get());
+  }
+  return at;
+}
+
+bool LineReader::next(std::string& line) {
+  line.clear();
+  if (ended_) return false;
+  while (position_ < filled_ || fill()) {
+    const unsigned char* start = buffer_.get() + position_;
+    const unsigned char* end = buffer_.get() + filled_;
+    // CR, Ctrl-Z and, while it ends lines, LF end a line's text.
+    std::size_t next = std::min(nextOf(Stop::carriageReturn), nextOf(Stop::ctrlZ));
+    if (!styleKnown_ || style_ == LineStyle::lf) next = std::min(next, nextOf(Stop::lineFeed));
+    const unsigned char* stop = buffer_.get() + next;
+    line.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start));
+    position_ += static_cast<std::size_t>(stop - start);
+    if (stop == end) continue;
+    ++position_;
+    if (*stop == ctrlZ) {
+      ended_ = true;
+      letGo(fd_);
+      lastLineEnded_ = false;
+      return !line.empty();
+    }
+    if (!styleKnown_) {
+      styleKnown_ = true;
+      style_ = *stop == '\r' ? LineStyle::crlf : LineStyle::lf;
+    }
+    if (*stop == '\r' && (position_ < filled_ || fill()) && buffer_[position_] == '\n') {
+      ++position_;
+    }
+    lastLineEnded_ = true;
+    return true;
+  }
+  lastLineEnded_ = false;
+  return !line.empty();
+}
+
+}  // namespace kavren::platform

@@ -1,0 +1,61 @@
+// Standard output as every host gives it: gathered for large writes (line by line to a
+// terminal), and written out before every end of the run.
+
+#include <cstdlib>
+
+#include "platform/build.h"
+#include "platform/host.h"
+#include "platform/platform.h"
+
+namespace kavren::platform {
+
+namespace {
+
+std::string output;
+bool outputToTerminal = false;
+// Standard output carries a line per file of every area: it goes out in large writes.
+constexpr std::size_t outputChunk = std::size_t{64} * 1024;
+
+void queueOutput(std::string_view text, std::string_view end) {
+  host::checkInterrupt();
+  output.append(text).append(end);
+  if (outputToTerminal || output.size() >= outputChunk) host::flushOutput();
+}
+
+}  // namespace
+
+namespace host {
+
+void flushOutput() {
+  writeAll(1, output);
+  output.clear();
+}
+
+void startOutput(bool toTerminal) {
+  outputToTerminal = toTerminal;
+  static bool flushAtExit = std::atexit(flushOutput) == 0;
+  (void)flushAtExit;
+}
+
+}  // namespace host
+
+void endRun() {
+  host::flushOutput();
+  std::exit(0);
+}
+
+[[gnu::noinline]] void runtimeFailure(int code) {
+  auto address = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
+  host::flushOutput();
+  host::writeAll(build::failureReportDescriptor(), build::failureReport(code, address));
+  std::_Exit(code);
+}
+
+void write(std::string_view text) {
+  queueOutput(text, {});
+}
+void writeLine(std::string_view text) {
+  queueOutput(text, "\r\n");
+}
+
+}  // namespace kavren::platform

@@ -1,0 +1,60 @@
+// Running the command interpreter for an archiver on Windows: COMSPEC started with the
+// DOS-style argument text as it stands, " /c COMMAND > nul".
+
+#include "platform/build.h"
+#include "platform/host.h"
+#include "platform/platform.h"
+#include "platform/win32_host.h"
+
+namespace kavren::platform {
+
+namespace {
+
+// The interpreter's path as the first word of its command line.
+std::string commandLineOf(const std::string& program, std::string_view argumentText) {
+  const bool quoted = program.find_first_of(" \t") != std::string::npos;
+  std::string line = quoted ? "\"" + program + "\"" : program;
+  return line.append(argumentText.substr(0, build::commandTextLimit()));
+}
+
+// The archiver reads the nul device: one that asks a question must not hold up the run.
+HANDLE inheritableNul() {
+  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+  return CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                     OPEN_EXISTING, 0, nullptr);
+}
+
+HANDLE inheritable(DWORD stream) {
+  HANDLE handle = GetStdHandle(stream);
+  SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+  return handle;
+}
+
+}  // namespace
+
+int runCommand(std::string_view interpreter, std::string_view argumentText) {
+  host::flushOutput();
+  std::string program = interpreter.empty() ? std::string() : hostPath(interpreter);
+  if (program.empty()) return ERROR_FILE_NOT_FOUND;
+  std::string commandLine = commandLineOf(program, argumentText);
+
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = inheritableNul();
+  startup.hStdOutput = inheritable(STD_OUTPUT_HANDLE);
+  startup.hStdError = inheritable(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION child = {};
+  const bool started = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                      0, nullptr, nullptr, &startup, &child) != 0;
+  const DWORD error = started ? 0 : GetLastError();
+  if (startup.hStdInput != INVALID_HANDLE_VALUE) CloseHandle(startup.hStdInput);
+  if (!started) return static_cast<int>(error);
+  WaitForSingleObject(child.hProcess, INFINITE);
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+  host::checkInterrupt();
+  return 0;
+}
+
+}  // namespace kavren::platform

@@ -1,0 +1,73 @@
+// Writing, replacing and deleting files on Windows: the read-only attribute refused, and the
+// replace that keeps the target.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+#include "platform/win32_test_support.h"
+#include "support/scratch.h"
+
+namespace kavren::platform {
+namespace {
+
+using testing::readFile;
+using testing::ScratchDir;
+using testing::writeFile;
+
+TEST(Win32ReadOnly, RefusedForDeleteCreateAppendAndReplace) {
+  ScratchDir dir;
+  writeFile(dir / "FILES.BBS", "kept\r\n");
+  writeFile(dir / "new", "replacement");
+  testing::addAttributes(dir / "FILES.BBS", FILE_ATTRIBUTE_READONLY);
+  EXPECT_FALSE(deleteFile(dir / "FILES.BBS"));
+  EXPECT_EQ(OutputFile::create(dir / "FILES.BBS"), nullptr);
+  EXPECT_EQ(OutputFile::append(dir / "files.bbs"), nullptr);
+  EXPECT_FALSE(replaceFile(dir / "new", dir / "FILES.BBS"));
+  deleteEverySpelling(dir / "FILES.BBS");
+  EXPECT_EQ(readFile(dir / "FILES.BBS"), "kept\r\n");
+  EXPECT_EQ(readFile(dir / "new"), "replacement");
+}
+
+// The rewrite replaces the list while its reader still stands: the reader has let the list go
+// at its end (here a Ctrl-Z), and the list keeps the name it has on disk.
+TEST(Win32Replace, TheReadListIsLetGoAndKeepsItsName) {
+  ScratchDir dir;
+  writeFile(dir / "files.bbs",
+            "old\r\n\x1A"
+            "after the end\r\n");
+  LineReader reader(dir / "FILES.BBS");
+  std::string line;
+  while (reader.next(line)) {
+  }
+  HANDLE alone = CreateFileA(testing::backslashed(dir / "files.bbs").c_str(), GENERIC_READ, 0,
+                             nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(alone, INVALID_HANDLE_VALUE);
+  CloseHandle(alone);
+  auto temp = OutputFile::create(dir / "$KAVREN$.TMP");
+  ASSERT_NE(temp, nullptr);
+  ASSERT_TRUE(temp->write("new\r\n"));
+  ASSERT_TRUE(temp->finish());
+  ASSERT_TRUE(replaceFile(dir / "$KAVREN$.TMP", dir / "FILES.BBS"));
+  EXPECT_EQ(readFile(dir / "files.bbs"), "new\r\n");
+  const std::vector<Match> files = search(dir / "*.*", SearchMask::files);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].diskName, "files.bbs");
+}
+
+TEST(Win32Append, CutsAtTheLastCtrlZAndAddsTheText) {
+  ScratchDir dir;
+  writeFile(dir / "FILES.BBS", "A.ZIP  one\r\n\x1A\x1A");
+  auto list = OutputFile::append(dir / "FILES.BBS");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->size(), 12u);
+  EXPECT_EQ(list->lastByte(), '\n');
+  ASSERT_TRUE(list->write("B.ZIP  two\r\n"));
+  ASSERT_TRUE(list->finish());
+  EXPECT_EQ(readFile(dir / "FILES.BBS"), "A.ZIP  one\r\nB.ZIP  two\r\n");
+}
+
+}  // namespace
+}  // namespace kavren::platform

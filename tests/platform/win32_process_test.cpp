@@ -1,0 +1,56 @@
+// Running commands through cmd.exe: the argument text reaches the interpreter as it stands,
+// and the characters cmd.exe would read as syntax keep a path out of any command.
+
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+#include "platform/win32_test_support.h"
+#include "support/scratch.h"
+
+namespace kavren::platform {
+namespace {
+
+using testing::readFile;
+using testing::ScratchDir;
+using testing::writeFile;
+
+std::string interpreter() {
+  const char* comspec = std::getenv("COMSPEC");
+  return comspec == nullptr ? "" : comspec;
+}
+
+// A script that writes the arguments it was given, as an archiver line would run it.
+TEST(Win32RunCommand, CmdRunsTheTextAfterSlashCAndDiscardsTheOutput) {
+  ScratchDir dir;
+  writeFile(dir / "args.cmd", "@echo [%1][%2][%3]> " + testing::backslashed(dir / "args.txt") +
+                                  "\r\n@echo shown on no screen\r\n");
+  const std::string text = " /c " + testing::backslashed(dir / "args.cmd") + " -o " +
+                           testing::backslashed(dir / "A.ZIP") + " FILE_ID.DIZ > nul";
+  EXPECT_EQ(runCommand(interpreter(), text), 0);
+  EXPECT_EQ(readFile(dir / "args.txt"),
+            "[-o][" + testing::backslashed(dir / "A.ZIP") + "][FILE_ID.DIZ]\r\n");
+}
+
+TEST(Win32RunCommand, AMissingInterpreterReportsTheSystemsCode) {
+  ScratchDir dir;
+  EXPECT_EQ(runCommand("", " /c echo > nul"), 2);
+  EXPECT_EQ(runCommand(dir / "none.exe", " /c echo > nul"), 2);
+}
+
+TEST(Win32CommandSyntax, WhatCmdReadsAsSyntaxOrAsAnArgumentsEnd) {
+  for (const char* plain : {"C:\\BBS\\AREA1\\FILE-1_2.ZIP", "D:/files/a+b@c#d$e~f'g[h]{i}.arj",
+                            "C:\\BBS\\\xC4RGER.ZIP"}) {
+    EXPECT_FALSE(holdsCommandSyntax(plain)) << plain;
+  }
+  for (const char* syntax :
+       {"A&B.ZIP", "A|B.ZIP", "A<B.ZIP", "A>B.ZIP", "A^B.ZIP", "A(1).ZIP", "A%PATH%.ZIP",
+        "A!X!.ZIP", "A\"B.ZIP", "A B.ZIP", "A,B.ZIP", "A;B.ZIP", "A=B.ZIP", "A\tB.ZIP"}) {
+    EXPECT_TRUE(holdsCommandSyntax(syntax)) << syntax;
+  }
+}
+
+}  // namespace
+}  // namespace kavren::platform
