@@ -90,8 +90,7 @@ TEST_P(CommandLineE2e, AnyOtherCommandLineRunsOverTheBoard) {
 INSTANTIATE_TEST_SUITE_P(Builds, CommandLineE2e,
                          ::testing::Values(testing::kavrenExe(), testing::kavrenDosExe()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
-                           return info.index == 0 ? std::string("kavren")
-                                                  : std::string("kavrenDos");
+                           return testing::executableName(info.index);
                          });
 
 }  // namespace

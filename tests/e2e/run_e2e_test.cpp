@@ -135,8 +135,7 @@ TEST_P(RunE2e, NoCleanUpWithoutItsDirectory) {
 INSTANTIATE_TEST_SUITE_P(Builds, RunE2e,
                          ::testing::Values(testing::kavrenExe(), testing::kavrenDosExe()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
-                           return info.index == 0 ? std::string("kavren")
-                                                  : std::string("kavrenDos");
+                           return testing::executableName(info.index);
                          });
 
 }  // namespace

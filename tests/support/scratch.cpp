@@ -77,6 +77,10 @@ std::string kavrenDosExe() {
   return KAVREN_DOS_EXE;
 }
 
+std::string executableName(std::size_t index) {
+  return index == 0 ? "kavren" : "kavrenDos";
+}
+
 std::string crlfLines(const std::vector<std::string>& lines) {
   std::string joined;
   for (const auto& line : lines) joined += line + "\r\n";

@@ -3,6 +3,7 @@
 // Test support: scratch directories on the real disk, file bytes in and out, and runs of the
 // built executables with a chosen working directory and environment.
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -64,6 +65,9 @@ int finish(int process);
 // The two built executables.
 std::string kavrenExe();
 std::string kavrenDosExe();
+// A test's name for the executable it runs, the first of the two being kavren: for suites
+// instantiated with both.
+std::string executableName(std::size_t index);
 
 // Standard output lines joined with CR LF, each line ended: what kavren's screen looks like.
 std::string crlfLines(const std::vector<std::string>& lines);
