@@ -38,15 +38,15 @@ std::string diskName(const Text& path) {
 }
 
 // Whether the listed name's file exists; `found` is set to the entry when the name was looked up
-// as it stands. `upper` is the name upper-cased: the listing finds names ignoring case anyway.
+// as it stands. The listing finds names ignoring case.
 bool listedFileExists(const platform::Listing& listing, const Text& directory,
-                      std::string_view name, const Text& upper, const platform::Match*& found) {
+                      std::string_view name, const platform::Match*& found) {
   found = nullptr;
   if (holdsEither(name, '\\', '/')) {
     return !platform::search(inArea(directory, name), SearchMask::files).empty();
   }
-  if (holdsEither(name, '*', '?')) return listing.anyMatch(upper, SearchMask::files);
-  found = listing.exactMatch(upper, SearchMask::files);
+  if (holdsEither(name, '*', '?')) return listing.anyMatch(name, SearchMask::files);
+  found = listing.exactMatch(name, SearchMask::files);
   return found != nullptr;
 }
 
@@ -79,13 +79,12 @@ class ListCheck {
   void check(std::string_view tested) {
     const auto name = entryName(tested);
     if (!name || *name == tempName) return;
-    const Text upper = upperCase(*name);
     const platform::Match* found = nullptr;
-    missing_ = !listedFileExists(listing_, directory_, *name, upper, found);
+    missing_ = !listedFileExists(listing_, directory_, *name, found);
     if (!missing_) {
-      listed_.add(upper, found);
+      listed_.add(*name, found);
     } else if (logMissed_) {
-      platform::writeLine("Deleting missing file '" + upper.str() + "'");
+      platform::writeLine("Deleting missing file '" + upperCase(*name).str() + "'");
     }
   }
 
@@ -150,10 +149,10 @@ void enterFiles(Board& board, const Text& directory, const platform::Listing& li
                 const ListedNames& listed, EntryList& list) {
   DescriptionLines lines;
   listing.forEachMatch("*.*", SearchMask::files, [&](const platform::Match& file) {
-    const Text name = upperCase(file.name);
+    const std::string_view name = listing.upperName(file);
     board.dscs.markUsed(name);
     board.tics.markUsed(name);
-    if (name.view().starts_with("FILES.")) return;
+    if (name.starts_with("FILES.")) return;
 
     auto prefix = [&] { return nameColumn(cut(name, 12)) + " : "; };
     if (listed.contains(file, name)) {
@@ -164,7 +163,7 @@ void enterFiles(Board& board, const Text& directory, const platform::Listing& li
       platform::writeLine(prefix() + "Name cannot be listed");
     } else {
       platform::write(prefix());
-      const NewFile newFile{inArea(directory, name), listing.hostPathOf(file)};
+      const NewFile newFile{inArea(directory, Text(name)), listing.hostPathOf(file)};
       platform::writeLine(writeEntry(newFile, board, list, lines));
     }
   });

@@ -2,12 +2,15 @@
 
 namespace kavren {
 
-void ListedNames::add(const Text& upper, const platform::Match* found) {
-  if (found != nullptr && equalIgnoringCase(found->name, upper)) {
+void ListedNames::add(std::string_view name, const platform::Match* found) {
+  if (found != nullptr && equalIgnoringCase(found->name, name)) {
     if (found->marked) return;
     platform::admitItem(count_++);
     listing_.markName(*found);
-  } else if (!others_.contains(upper)) {
+    return;
+  }
+  const Text upper = upperCase(name);
+  if (!others_.contains(upper)) {
     platform::admitItem(count_++);
     others_.insert(upper);
   }

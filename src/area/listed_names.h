@@ -16,11 +16,11 @@ class ListedNames {
  public:
   explicit ListedNames(platform::Listing& listing) : listing_(listing) {}
 
-  // Takes a listed name, upper-cased, whose file exists; `found` is the entry that looking the
-  // name up as it stands reached, null for a wildcard or a path.
-  void add(const Text& upper, const platform::Match* found);
+  // Takes a listed name whose file exists; `found` is the entry that looking the name up as it
+  // stands reached, null for a wildcard or a path.
+  void add(std::string_view name, const platform::Match* found);
   // Whether the list names the listing's entry `file`, whose returned name upper-cased is `upper`.
-  bool contains(const platform::Match& file, const Text& upper) const {
+  bool contains(const platform::Match& file, std::string_view upper) const {
     return file.marked || others_.contains(upper);
   }
 

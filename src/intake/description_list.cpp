@@ -27,8 +27,10 @@ const DescriptionRecord* DescriptionList::find(const Text& fileName) const {
   return records_.find(fileName);
 }
 
-void DescriptionList::markUsed(const Text& fileName) {
-  if (DescriptionRecord* record = find(fileName)) record->used = true;
+// Called for every file of every area: most runs have no records to look in.
+void DescriptionList::markUsed(std::string_view fileName) {
+  if (count() == 0) return;
+  if (DescriptionRecord* record = find(Text(fileName))) record->used = true;
 }
 
 }  // namespace kavren

@@ -27,7 +27,7 @@ class DescriptionList {
   DescriptionRecord* find(const Text& fileName);
   const DescriptionRecord* find(const Text& fileName) const;
   // Marks the record for the name used, when there is one.
-  void markUsed(const Text& fileName);
+  void markUsed(std::string_view fileName);
   std::size_t count() const { return records_.count(); }
   auto begin() const { return records_.begin(); }  // pairs of (fileName, record)
   auto end() const { return records_.end(); }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -84,7 +85,7 @@ class GatheredTexts {
     table_.add(hash, texts_.size());
     texts_.push_back(text.str());
   }
-  bool contains(const Text& text) const {
+  bool contains(std::string_view text) const {
     return !texts_.empty() && find(text, PositionTable::hashOf(text)) != PositionTable::none;
   }
 

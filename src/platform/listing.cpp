@@ -187,15 +187,24 @@ Text Listing::pathOf(const Text& path) const {
   return hostPathIfWhole(path, reached->empty() ? written : *reached);
 }
 
-bool Listing::markName(const Match& match) {
+std::size_t Listing::positionOf(const Match& entry) const {
   const std::less<const Match*> before;
-  if (before(&match, entries_.data()) || !before(&match, entries_.data() + entries_.size())) {
-    return false;
+  if (before(&entry, entries_.data()) || !before(&entry, entries_.data() + entries_.size())) {
+    return entries_.size();
   }
-  if (match.marked) return false;
+  return static_cast<std::size_t>(&entry - entries_.data());
+}
+
+std::string_view Listing::upperName(const Match& entry) const {
+  const std::size_t at = positionOf(entry);
+  return at < upperNames_.size() ? std::string_view(upperNames_[at]) : std::string_view();
+}
+
+bool Listing::markName(const Match& match) {
+  const std::size_t at = positionOf(match);
+  if (at == entries_.size() || match.marked) return false;
   if (groupsStale_) indexGroups();
-  for (auto same = static_cast<std::uint32_t>(&match - entries_.data()); same != noEntry;
-       same = nextSameUpper_[same]) {
+  for (auto same = static_cast<std::uint32_t>(at); same != noEntry; same = nextSameUpper_[same]) {
     entries_[same].marked = true;
   }
   anyMarked_ = true;

@@ -126,6 +126,8 @@ class Listing {
   bool anyMatch(std::string_view wildcard, SearchMask mask) const;
   // The entry matches() would return first for a name without wildcards; null when none.
   const Match* exactMatch(std::string_view name, SearchMask mask) const;
+  // The name of one of this listing's entries upper-cased, as its lookups compare it.
+  std::string_view upperName(const Match& entry) const;
   // Marks the match, one of this listing's entries, and the spellings of its name ignoring case
   // that follow it, the ones a search can show after it; false when it was marked already. A
   // file recorded later under a marked name is marked too.
@@ -167,6 +169,8 @@ class Listing {
   static constexpr std::uint32_t noEntry = UINT32_MAX;
   std::uint32_t firstUpper(std::string_view upper) const;
   const Match* firstAdmitted(std::string_view upper, SearchMask mask) const;
+  // The entry's place in entries_; size() for a match that is not one of them.
+  std::size_t positionOf(const Match& entry) const;
 
   std::string hostDirectory_;
   std::vector<Match> entries_;           // sorted by name, then by the name as stored
