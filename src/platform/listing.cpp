@@ -94,9 +94,8 @@ void Listing::indexGroups() const {
   for (std::size_t i = entries_.size(); i-- > 0;) {
     const std::string& upper = upperNames_[i];
     const std::uint32_t hash = PositionTable::hashOf(upper);
-    const std::size_t later = upperGroups_.find(upper, hash, upperAt());
+    const std::size_t later = upperGroups_.set(upper, hash, upperAt(), i);
     nextSameUpper_[i] = later == PositionTable::none ? noEntry : static_cast<std::uint32_t>(later);
-    upperGroups_.set(upper, hash, upperAt(), i);
   }
 }
 

@@ -60,19 +60,22 @@ class PositionTable {
     ++used_;
   }
 
-  // Sets the position of a text the table holds, or adds it.
+  // Sets the position of a text, adding the text when the table lacks it; gives the position
+  // it had, `none` when it was added. One probe for both.
   template <class TextAt>
-  void set(std::string_view text, std::uint32_t hash, TextAt textAt, std::size_t position) {
+  std::size_t set(std::string_view text, std::uint32_t hash, TextAt textAt, std::size_t position) {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t slot = hash & mask; !slots_.empty() && slots_[slot].position != 0;
          slot = (slot + 1) & mask) {
       Slot& probe = slots_[slot];
       if (probe.hash == hash && textAt(probe.position - 1) == text) {
+        const std::size_t had = probe.position - 1;
         probe.position = static_cast<std::uint32_t>(position + 1);
-        return;
+        return had;
       }
     }
     add(hash, position);
+    return none;
   }
 
   // Moves every position from `first` on one place up: the caller inserted an item there.

@@ -19,19 +19,18 @@ namespace {
 
 // The entry as a search shows it; nothing for a hidden or system entry, or a name the build
 // cannot see.
-std::optional<Match> visibleEntry(int directory, const dirent& entry) {
-  std::string_view diskName = entry.d_name;
+std::optional<Match> visibleEntry(int directory, const std::string& diskName, unsigned char type) {
   if (diskName.starts_with('.')) return std::nullopt;
   std::optional<Text> name = build::searchName(diskName);
   if (!name) return std::nullopt;
-  Match match{*name, std::string(diskName), entry.d_type == DT_DIR, entry.d_type == DT_LNK};
-  if (entry.d_type != DT_REG && entry.d_type != DT_DIR) {
+  Match match{std::move(*name), diskName, type == DT_DIR, type == DT_LNK};
+  if (type != DT_REG && type != DT_DIR) {
     struct stat status;
-    if (entry.d_type == DT_UNKNOWN &&
-        fstatat(directory, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (type == DT_UNKNOWN &&
+        fstatat(directory, diskName.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
       match.throughLink = S_ISLNK(status.st_mode);
     }
-    if (fstatat(directory, entry.d_name, &status, 0) != 0) return std::nullopt;
+    if (fstatat(directory, diskName.c_str(), &status, 0) != 0) return std::nullopt;
     if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) return std::nullopt;
     match.directory = S_ISDIR(status.st_mode);
   }
@@ -47,12 +46,18 @@ Listing Listing::read(std::string_view directory) {
   if (DIR* stream = opendir(listing.hostDirectory_.c_str())) {
     struct stat status;
     const bool statusKnown = fstat(dirfd(stream), &status) == 0;
+    // Read first and made entries after, so that the entries are placed once.
     std::vector<std::string> names;
+    std::vector<unsigned char> types;
     while (const dirent* entry = readdir(stream)) {
       names.emplace_back(entry->d_name);
-      if (auto match = visibleEntry(dirfd(stream), *entry)) {
+      types.push_back(entry->d_type);
+    }
+    listing.entries_.reserve(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (auto match = visibleEntry(dirfd(stream), names[i], types[i])) {
         listing.entries_.push_back(std::move(*match));
-      } else if (entry->d_name[0] != '.') {
+      } else if (!names[i].starts_with('.')) {
         listing.unseenEntries_ = true;
       }
     }
