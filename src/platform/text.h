@@ -101,11 +101,20 @@ inline bool holds(std::uint64_t word, char c) {
   return ((x - ones) & ~x & (0x80 * ones)) != 0;
 }
 
+// Where the words of a text start: every eight bytes, and for a length that is no multiple of
+// eight a last word that overlaps the one before it, so that no byte is loaded alone (a text
+// of less than eight bytes is one word, zero-padded). For tests that a byte seen twice does not
+// change.
+inline std::size_t nextWord(std::size_t at, std::size_t size) {
+  if (at + 8 >= size) return size;
+  return at + 16 <= size ? at + 8 : size - 8;
+}
+
 }  // namespace words
 
 // Whether the text holds either byte (neither of them NUL).
 inline bool holdsEither(std::string_view text, char a, char b) {
-  for (std::size_t at = 0; at < text.size(); at += 8) {
+  for (std::size_t at = 0; at < text.size(); at = words::nextWord(at, text.size())) {
     const std::uint64_t word = words::load(text, at);
     if (words::holds(word, a) || words::holds(word, b)) return true;
   }
@@ -120,12 +129,14 @@ constexpr char upperCase(char c) {
 // The bytes upper-cased, of any length: also keys for looking names up ignoring case.
 inline std::string upperBytes(std::string_view bytes) {
   std::string upper(bytes);
-  std::size_t at = 0;
-  for (; at + 8 <= upper.size(); at += 8) {
+  if (upper.size() < 8) {
+    for (char& c : upper) c = upperCase(c);
+    return upper;
+  }
+  for (std::size_t at = 0; at < upper.size(); at = words::nextWord(at, upper.size())) {
     const std::uint64_t word = words::upper(words::load(upper, at));
     std::memcpy(upper.data() + at, &word, 8);
   }
-  for (; at < upper.size(); ++at) upper[at] = upperCase(upper[at]);
   return upper;
 }
 
@@ -135,7 +146,7 @@ inline Text upperCase(std::string_view bytes) {
 
 inline bool equalIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (std::size_t at = 0; at < a.size(); at += 8) {
+  for (std::size_t at = 0; at < a.size(); at = words::nextWord(at, a.size())) {
     if (words::upper(words::load(a, at)) != words::upper(words::load(b, at))) return false;
   }
   return true;
