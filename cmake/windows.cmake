@@ -8,10 +8,8 @@ list(FILTER core_sources EXCLUDE REGEX "/src/platform/posix_[a-z0-9_]+\\.cpp$")
 add_library(kavren_core STATIC ${core_sources})
 target_include_directories(kavren_core PUBLIC ${PROJECT_SOURCE_DIR}/src
                                               ${PROJECT_BINARY_DIR}/generated)
-add_library(kavren_os2 STATIC src/platform/build_os2.cpp)
-target_link_libraries(kavren_os2 PUBLIC kavren_core)
-add_executable(kavren src/run/main.cpp)
-target_link_libraries(kavren PRIVATE kavren_os2 kavren_core kavren_os2)
+add_executable(kavren src/run/main.cpp ${long_names_build})
+target_link_libraries(kavren PRIVATE kavren_core)
 
 if(KAVREN_TESTS)
   set(GTEST_SOURCE_DIR /usr/src/googletest/googletest CACHE PATH "GoogleTest's sources")
@@ -29,16 +27,17 @@ if(KAVREN_TESTS)
     tests/intake/dsc_reader_test.cpp
     tests/intake/tic_reader_test.cpp
     tests/lists/board_lists_test.cpp
-    tests/platform/collection_test.cpp
+    tests/base/collection_test.cpp
     tests/platform/reading_test.cpp
-    tests/platform/text_test.cpp
+    tests/base/text_test.cpp
     tests/run/command_line_test.cpp
     tests/run/companions_test.cpp
-    tests/run/settings_test.cpp
-    tests/run/token_reader_test.cpp)
-  add_executable(kavren_tests ${portable_tests} ${win32_tests} tests/support/scratch.cpp)
+    tests/config/settings_test.cpp
+    tests/config/token_reader_test.cpp)
+  add_executable(kavren_tests ${portable_tests} ${win32_tests} tests/support/scratch.cpp
+                              ${long_names_build})
   target_include_directories(kavren_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(kavren_tests PRIVATE kavren_os2 kavren_core kavren_os2 gtest_windows)
+  target_link_libraries(kavren_tests PRIVATE kavren_core gtest_windows)
   target_compile_definitions(kavren_tests PRIVATE
     KAVREN_EXE="$<TARGET_FILE:kavren>" KAVREN_DOS_EXE="" KAVREN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endif()

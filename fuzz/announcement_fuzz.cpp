@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "config/settings.h"
 #include "fuzz_support.h"
 #include "intake/dsc_reader.h"
 #include "intake/tic_reader.h"
-#include "run/settings.h"
 
 namespace kavren {
 namespace {

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "config/settings.h"
+#include "config/token_reader.h"
 #include "fuzz_support.h"
 #include "lists/board_lists.h"
-#include "run/settings.h"
-#include "run/token_reader.h"
 
 namespace kavren {
 namespace {

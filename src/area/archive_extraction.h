@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <string_view>
 
+#include "base/collection.h"
+#include "base/text.h"
 #include "lists/board_lists.h"
-#include "platform/collection.h"
-#include "platform/text.h"
 
 namespace kavren {
 

@@ -9,7 +9,7 @@
 #include "area/entry_name.h"
 #include "area/entry_writer.h"
 #include "area/listed_names.h"
-#include "platform/collection.h"
+#include "base/collection.h"
 #include "platform/platform.h"
 
 namespace kavren {

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "area/archive_extraction.h"
-#include "area/area_processor.h"
+#include "area/board.h"
+#include "base/text.h"
 #include "platform/platform.h"
-#include "platform/text.h"
 
 namespace kavren {
 

@@ -5,13 +5,13 @@ namespace kavren {
 void ListedNames::add(std::string_view name, const platform::Match* found) {
   if (found != nullptr && equalIgnoringCase(found->name, name)) {
     if (found->marked) return;
-    platform::admitItem(count_++);
+    admitItem(count_++);
     listing_.markName(*found);
     return;
   }
   const Text upper = upperCase(name);
   if (!others_.contains(upper)) {
-    platform::admitItem(count_++);
+    admitItem(count_++);
     others_.insert(upper);
   }
 }

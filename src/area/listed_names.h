@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
-#include "platform/collection.h"
+#include "base/collection.h"
+#include "base/text.h"
 #include "platform/platform.h"
-#include "platform/text.h"
 
 namespace kavren {
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/text.h"
+#include "config/settings.h"
 #include "intake/description_list.h"
-#include "platform/text.h"
-#include "run/settings.h"
 
 namespace kavren {
 

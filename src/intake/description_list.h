@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "platform/collection.h"
-#include "platform/text.h"
+#include "base/collection.h"
+#include "base/text.h"
 
 namespace kavren {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "base/text.h"
 #include "platform/platform.h"
-#include "platform/text.h"
 
 namespace kavren {
 

@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "config/token_reader.h"
 #include "intake/directory_walk.h"
 #include "platform/platform.h"
-#include "run/token_reader.h"
 
 namespace kavren {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/text.h"
 #include "intake/description_list.h"
-#include "platform/text.h"
 
 namespace kavren {
 

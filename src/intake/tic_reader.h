@@ -1,7 +1,7 @@
 #pragma once
 
+#include "config/settings.h"
 #include "intake/description_list.h"
-#include "run/settings.h"
 
 namespace kavren {
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "config/token_reader.h"
 #include "platform/platform.h"
-#include "run/token_reader.h"
 
 namespace kavren {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/collection.h"
-#include "platform/text.h"
-#include "run/settings.h"
+#include "base/collection.h"
+#include "base/text.h"
+#include "config/settings.h"
 
 namespace kavren {
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// What the two builds do differently, behind the host code they share: build_os2.cpp gives
-// `kavren`, build_dos.cpp gives `kavren-dos`; CMake links one or the other.
+// What the two builds do differently, behind the host code they share: build_long_names.cpp
+// gives `kavren`, build_8dot3_names.cpp gives `kavren-dos`; CMake compiles one into each
+// executable.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace kavren::platform::build {
 

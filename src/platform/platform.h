@@ -16,8 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/position_table.h"
-#include "platform/text.h"
+#include "base/failure.h"
+#include "base/position_table.h"
+#include "base/text.h"
 
 namespace kavren::platform {
 
@@ -30,15 +31,9 @@ void start(const char* argv0);
 // An orderly end (exit status 0) in the middle of the run: flushes standard output.
 [[noreturn]] void endRun();
 
-// Internal failures, reported in the build's format and ending the run with the code.
-inline constexpr int failureNoMemory = 203;
-inline constexpr int failureBadIndex = 213;
-inline constexpr int failureCollectionFull = 214;
+// Reports an internal failure (base/failure.h) in the build's format and ends the run with its
+// code.
 [[noreturn]] void runtimeFailure(int code);
-
-// Called before a collection that holds `count` items takes one more: kavren-dos holds at
-// most 16380 and reports failure 214 beyond; kavren has no limit.
-void admitItem(std::size_t count);
 
 // ---- Build differences that the other subsystems apply ---------------------------------------
 

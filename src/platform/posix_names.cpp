@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/text.h"
 #include "platform/host.h"
-#include "platform/text.h"
 
 namespace kavren::platform::host {
 

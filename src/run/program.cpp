@@ -4,6 +4,7 @@
 #include <string>
 
 #include "area/area_processor.h"
+#include "config/settings.h"
 #include "intake/cleanup.h"
 #include "intake/description_list.h"
 #include "intake/dsc_reader.h"
@@ -11,7 +12,6 @@
 #include "lists/board_lists.h"
 #include "platform/platform.h"
 #include "run/companions.h"
-#include "run/settings.h"
 #include "run/version.h"
 
 namespace kavren {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "support/scratch.h"
 
 namespace kavren {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/collection.h"
+#include "base/collection.h"
 
 namespace kavren {
 namespace {

@@ -1,4 +1,4 @@
-#include "run/token_reader.h"
+#include "config/token_reader.h"
 
 #include <array>
 

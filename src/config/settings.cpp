@@ -1,10 +1,10 @@
-#include "run/settings.h"
+#include "config/settings.h"
 
 #include <cstdint>
 #include <limits>
 
+#include "config/token_reader.h"
 #include "platform/platform.h"
-#include "run/token_reader.h"
 
 namespace kavren {
 

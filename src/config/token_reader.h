@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "base/text.h"
 #include "platform/platform.h"
-#include "platform/text.h"
 
 namespace kavren {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "run/settings.h"
+#include "config/settings.h"
 #include "support/scratch.h"
 
 namespace kavren {

@@ -1,4 +1,4 @@
-// `kavren-dos`: the behaviour of the DOS build. 8.3 names split at their first point, 16-bit
+// `kavren-dos`: 8.3 names split at their first point, 16-bit
 // counts and collections, names cut to 79, Ctrl-C ends the run, failures on standard output.
 
 #include <array>
@@ -42,9 +42,13 @@ std::string_view programName() {
   return "kavren-dos";
 }
 
-void admitItem(std::size_t count) {
-  if (count >= itemLimit) runtimeFailure(failureCollectionFull);
-}
+namespace {
+
+// Before main, so that every collection holds to the limit from its first item.
+const bool failuresHandled =
+    (installFailureHandling({.report = runtimeFailure, .itemLimit = itemLimit}), true);
+
+}  // namespace
 
 namespace build {
 

@@ -1,4 +1,4 @@
-// `kavren`: the behaviour of the OS/2 build. Long names split at their last point, 32-bit
+// `kavren`: long names split at their last point, 32-bit
 // counts, names returned as stored, Ctrl-C ignored, failures reported on standard error.
 
 #include <cstdio>
@@ -29,7 +29,12 @@ std::string_view programName() {
   return "kavren";
 }
 
-void admitItem(std::size_t) {}
+namespace {
+
+// Before main, so that a failure in any collection is reported in this build's format.
+const bool failuresHandled = (installFailureHandling({.report = runtimeFailure}), true);
+
+}  // namespace
 
 namespace build {
 

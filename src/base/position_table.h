@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace kavren {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace kavren {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "run/settings.h"
+#include "config/settings.h"
 
 namespace kavren {
 namespace {

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/platform.h"
-#include "platform/position_table.h"
-#include "platform/text.h"
+#include "base/failure.h"
+#include "base/position_table.h"
+#include "base/text.h"
 
 namespace kavren {
 
@@ -19,14 +19,14 @@ template <class Item>
 class Collection {
  public:
   void append(Item item) {
-    platform::admitItem(items_.size());
+    admitItem(items_.size());
     items_.push_back(std::move(item));
   }
   std::size_t count() const { return items_.size(); }
   bool empty() const { return items_.empty(); }
   // An index out of range is an internal failure, reported as such.
   const Item& at(std::size_t position) const {
-    if (position >= items_.size()) platform::runtimeFailure(platform::failureBadIndex);
+    if (position >= items_.size()) internalFailure(failureBadIndex);
     return items_[position];
   }
   void clear() { items_.clear(); }
@@ -45,7 +45,7 @@ class SortedCollection {
   // False when the key was present: the list is unchanged and the value dropped.
   bool insert(const Text& key, Value value) {
     if (items_.find(key) != items_.end()) return false;
-    platform::admitItem(items_.size());
+    admitItem(items_.size());
     items_.emplace(key, std::move(value));
     return true;
   }

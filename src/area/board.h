@@ -1,0 +1,17 @@
+#pragma once
+
+#include "config/settings.h"
+#include "intake/description_list.h"
+#include "lists/board_lists.h"
+
+namespace kavren {
+
+// What the area pass reads and marks.
+struct Board {
+  const Settings& settings;
+  const ArchiverList& archivers;
+  DescriptionList& tics;
+  DescriptionList& dscs;
+};
+
+}  // namespace kavren
