@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "base/path.h"
 #include "platform/build.h"
 #include "platform/host.h"
 #include "platform/platform.h"
@@ -23,7 +24,7 @@ constexpr std::size_t itemLimit = 16380;
 
 PathParts splitPath(std::string_view path) {
   path = path.substr(0, pathLimit);
-  std::size_t directory = host::directoryLength(path);
+  std::size_t directory = directoryLength(path);
   std::string_view file = path.substr(directory);
   std::size_t point = file.find('.');
   if (point == std::string_view::npos) point = file.size();

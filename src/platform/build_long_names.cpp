@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "base/path.h"
 #include "platform/build.h"
 #include "platform/host.h"
 #include "platform/platform.h"
@@ -11,7 +12,7 @@
 namespace kavren::platform {
 
 PathParts splitPath(std::string_view path) {
-  std::size_t directory = host::directoryLength(path);
+  std::size_t directory = directoryLength(path);
   std::string_view file = path.substr(directory);
   std::size_t point = file.rfind('.');
   if (point == std::string_view::npos) point = file.size();

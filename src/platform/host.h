@@ -25,13 +25,6 @@ void startOutput(bool toTerminal);
 // Writes all of the bytes to standard output (1) or standard error (2), as far as it goes.
 void writeAll(int stream, std::string_view bytes);
 
-inline bool isSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-
-// The length of the path's directory part: up to its last separator or colon, that included.
-std::size_t directoryLength(std::string_view path);
-
 // The path as open, search and run see it: cut at a NUL byte and to the build's name limit.
 std::string_view cutName(std::string_view path);
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/path.h"
 #include "platform/build.h"
 #include "platform/host.h"
 #include "platform/platform.h"
@@ -169,7 +170,7 @@ Text Listing::hostPathIfWhole(const Text& path, std::string_view diskName) const
 }
 
 Text Listing::pathTo(const Text& path, const Match& match) const {
-  const std::string_view written = path.view().substr(host::directoryLength(path));
+  const std::string_view written = path.view().substr(directoryLength(path));
   if (!equalIgnoringCase(written, match.name)) return path;
   const std::optional<std::string_view> reached = reachedBy(written);
   return reached && *reached == match.diskName ? hostPathIfWhole(path, match.diskName) : path;
@@ -180,7 +181,7 @@ std::string Listing::hostPathOf(const Match& match) const {
 }
 
 Text Listing::pathOf(const Text& path) const {
-  const std::string_view written = path.view().substr(host::directoryLength(path));
+  const std::string_view written = path.view().substr(directoryLength(path));
   const std::optional<std::string_view> reached = reachedBy(written);
   if (!reached) return path;
   return hostPathIfWhole(path, reached->empty() ? written : *reached);

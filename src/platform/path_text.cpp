@@ -14,9 +14,4 @@ std::string_view cutName(std::string_view path) {
   return path.substr(0, std::min(path.find('\0'), build::nameLimit()));
 }
 
-std::size_t directoryLength(std::string_view path) {
-  std::size_t last = path.find_last_of("\\/:");
-  return last == std::string_view::npos ? 0 : last + 1;
-}
-
 }  // namespace kavren::platform::host

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/path.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 
@@ -68,7 +69,7 @@ bool deleteFile(std::string_view path) {
 
 void deleteEverySpelling(std::string_view path) {
   path = host::cutName(path);
-  std::size_t length = host::directoryLength(path);
+  std::size_t length = directoryLength(path);
   std::string_view name = path.substr(length);
   std::string directory = hostPath(path.substr(0, length));
   if (name.empty() || directory.empty()) return;

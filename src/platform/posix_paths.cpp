@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/path.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 
@@ -37,7 +38,7 @@ int current = 'C' - 'A';
 void appendComponents(std::string& absolute, std::size_t floor, std::string_view path) {
   while (!path.empty()) {
     std::size_t end = 0;
-    while (end < path.size() && !host::isSeparator(path[end])) ++end;
+    while (end < path.size() && !isSeparator(path[end])) ++end;
     std::string_view component = path.substr(0, end);
     path.remove_prefix(end < path.size() ? end + 1 : end);
     if (component.empty() || component == ".") continue;
@@ -125,7 +126,7 @@ std::optional<Located> locate(std::string_view path) {
     path.remove_prefix(2);
   }
   const Drive& at = drives[drive];
-  const bool relative = path.empty() || !host::isSeparator(path[0]);
+  const bool relative = path.empty() || !isSeparator(path[0]);
   std::size_t size = at.root.size() + path.size() + 1;
   for (const std::string& part : at.directory) size += relative ? part.size() + 1 : 0;
   // Grown once: paths are opened by the thousand.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/path.h"
 #include "platform/build.h"
 #include "platform/host.h"
 #include "platform/platform.h"
@@ -110,7 +111,7 @@ void forgetSearchedDirectory() {
 
 std::vector<Match> search(std::string_view pattern, SearchMask mask) {
   pattern = host::cutName(pattern);
-  std::size_t directory = host::directoryLength(pattern);
+  std::size_t directory = directoryLength(pattern);
   Listing fresh;
   return searchedListing(pattern.substr(0, directory), fresh)
       .matches(pattern.substr(directory), mask);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/path.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "platform/win32_host.h"
@@ -47,7 +48,7 @@ std::string fullPath(const std::string& path) {
     length = GetFullPathNameA(path.c_str(), length, full.data(), nullptr);
   }
   full.resize(length);
-  while (full.size() > 3 && host::isSeparator(full.back())) full.pop_back();
+  while (full.size() > 3 && isSeparator(full.back())) full.pop_back();
   return full;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/path.h"
 #include "platform/build.h"
 #include "platform/host.h"
 #include "platform/platform.h"
@@ -63,7 +64,7 @@ Listing Listing::read(std::string_view directory) {
 
 std::vector<Match> search(std::string_view pattern, SearchMask mask) {
   pattern = host::cutName(pattern);
-  std::size_t directory = host::directoryLength(pattern);
+  std::size_t directory = directoryLength(pattern);
   return Listing::read(pattern.substr(0, directory)).matches(pattern.substr(directory), mask);
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+
+// Paths as kavren writes them: texts in which `\` and `/` both separate components and a colon
+// ends a drive letter. kavren builds them with `\`; the host turns that into its own separator.
+
+#include <cstddef>
+#include <string_view>
+
+#include "base/text.h"
+
+namespace kavren {
+
+inline bool isSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+// The length of the path's directory part: up to its last separator or colon, that included.
+inline std::size_t directoryLength(std::string_view path) {
+  const std::size_t last = path.find_last_of("\\/:");
+  return last == std::string_view::npos ? 0 : last + 1;
+}
+
+// The directory joined with a name by one `\` (none added after a separator the directory
+// ends with); cut to the text limit like every joined text.
+inline Text joinPath(const Text& directory, std::string_view name) {
+  if (!directory.empty() && isSeparator(directory.back())) return directory + name;
+  return directory + "\\" + name;
+}
+
+}  // namespace kavren
