@@ -57,7 +57,6 @@ class SortedCollection {
     auto found = items_.find(key);
     return found == items_.end() ? nullptr : &found->second;
   }
-  bool contains(const Text& key) const { return items_.find(key) != items_.end(); }
   std::size_t count() const { return items_.size(); }
   // Walks (key, value) pairs in key order: position 0 first.
   auto begin() const { return items_.begin(); }
@@ -74,11 +73,6 @@ using SortedTexts = SortedCollection<NoValue>;
 // A set of texts gathered first and looked up afterwards, in no order.
 class GatheredTexts {
  public:
-  // Room for `count` texts without growing.
-  explicit GatheredTexts(std::size_t count = 0) {
-    texts_.reserve(count);
-    table_.reset(count);
-  }
   void insert(const Text& text) {
     const std::uint32_t hash = PositionTable::hashOf(text);
     if (find(text, hash) != PositionTable::none) return;

@@ -1,14 +1,10 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "base/text.h"
 
 namespace kavren {
 
@@ -19,17 +15,14 @@ class PositionTable {
  public:
   static constexpr std::size_t none = static_cast<std::size_t>(-1);
 
-  // A word at a time: names are short, and a byte-wise hash cost as much as the lookup.
+  // FNV-1a: names are short, and their hash costs little beside the lookup.
   static std::uint32_t hashOf(std::string_view text) {
-    std::uint64_t hash = 0x9E3779B97F4A7C15u ^ text.size();
-    std::size_t at = 0;
-    do {
-      hash = (hash ^ words::load(text, at)) * 0xFF51AFD7ED558CCDu;
-      hash ^= hash >> 32;
-      at += 8;
-    } while (at < text.size());
-    hash *= 0xC4CEB9FE1A85EC53u;
-    return static_cast<std::uint32_t>(hash ^ (hash >> 29));
+    std::uint32_t hash = 2166136261u;
+    for (const char c : text) {
+      hash ^= static_cast<unsigned char>(c);
+      hash *= 16777619u;
+    }
+    return hash;
   }
 
   // Empties the table and makes room for `count` positions without growing.

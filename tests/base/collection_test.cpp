@@ -22,7 +22,7 @@ TEST(GatheredTexts, FindsWhatWasInsertedAcrossGrowth) {
                                         "LONGNAME.ZIQ",
                                         std::string(40, 'Q'),
                                         std::string(41, 'Q')};
-  GatheredTexts texts(2);
+  GatheredTexts texts;
   for (const std::string& text : tricky) texts.insert(Text(text));
   for (int i = 0; i < 5000; ++i) texts.insert(Text("FILE" + std::to_string(i) + ".ZIP"));
 

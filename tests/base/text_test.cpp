@@ -10,7 +10,7 @@
 namespace kavren {
 namespace {
 
-// The rule byte by byte, to hold the word-at-a-time version to.
+// The rule byte by byte, written apart from the one under test.
 std::string upperByteByByte(const std::string& bytes) {
   std::string upper = bytes;
   for (char& c : upper) c = upperCase(c);
@@ -18,7 +18,7 @@ std::string upperByteByByte(const std::string& bytes) {
 }
 
 TEST(UpperCase, ChangesOnlyLettersAToZ) {
-  // Every byte value, at every offset within an eight-byte word and in the tail after it.
+  // Every byte value, at every offset from the start of the text.
   std::string all;
   for (int byte = 0; byte < 256; ++byte) all.push_back(static_cast<char>(byte));
   for (std::size_t offset = 0; offset < 9; ++offset) {
