@@ -16,4 +16,5 @@ install(FILES examples/new-board/README examples/new-board/kavren.cfg
 
 if(KAVREN_TESTS)
   add_test(NAME manual_page COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-manual.sh ${manual_page})
+  set_tests_properties(manual_page PROPERTIES SKIP_RETURN_CODE 77)
 endif()
