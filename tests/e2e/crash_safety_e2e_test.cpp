@@ -1,7 +1,8 @@
 // Kills KILLMISSED runs over a board of many areas at random moments: every list must be its
 // old bytes, or its rewritten bytes followed by whole entries in the order of an uninterrupted
 // run, and a complete run afterwards must leave what the uninterrupted run left.
-// KAVREN_KILL_TRIALS sets the number of kills (a handful by default), KAVREN_KILL_SEED the seed.
+// KAVREN_KILL_TRIALS sets the number of kills (a handful by default), KAVREN_KILL_SEED the seed
+// of their moments (a fixed one by default, a new one each run with KAVREN_KILL_SEED=random).
 
 #include <signal.h>
 
@@ -54,7 +55,10 @@ TEST(CrashSafetyE2e, KilledRunsLeaveWholeListsAndTheNextRunCompletesThem) {
   ASSERT_TRUE(finishedAreas[0].at("FILES.BBS").starts_with(BusyBoard::rewrittenList()));
 
   const unsigned long trials = fromEnvironment("KAVREN_KILL_TRIALS", 5);
-  const unsigned long seed = fromEnvironment("KAVREN_KILL_SEED", std::random_device{}());
+  const char* seedSetting = std::getenv("KAVREN_KILL_SEED");
+  const unsigned long seed = seedSetting != nullptr && std::string(seedSetting) == "random"
+                                 ? std::random_device{}()
+                                 : fromEnvironment("KAVREN_KILL_SEED", 1);
   std::mt19937_64 random(seed);
   std::uniform_int_distribution<long> delay(0, runTime.count());
   unsigned long untouched = 0;

@@ -134,14 +134,15 @@ TEST_F(TicReaderTest, LongFilesAreReadToTheirEnd) {
 }
 
 TEST_F(TicReaderTest, ManyFiles) {
-  for (int i = 0; i < 10'000; ++i) {
+  // More names than one read of the directory returns (glibc reads 32 KiB at a time).
+  for (int i = 0; i < 2'000; ++i) {
     std::string number = std::to_string(i);
     tic("T" + number + ".TIC", "File F" + number + ".ZIP\r\nDesc File " + number + "\r\n");
   }
   scanTicDirectory(settings, tics);
 
-  EXPECT_EQ(tics.count(), 10'000u);
-  EXPECT_EQ(tics.find("F9999.ZIP")->sourceName, "T9999.TIC");
+  EXPECT_EQ(tics.count(), 2'000u);
+  EXPECT_EQ(tics.find("F1999.ZIP")->sourceName, "T1999.TIC");
 }
 
 }  // namespace
