@@ -9,9 +9,15 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=${JOBS:-4}
 build=${BUILD_DIR:-build/test}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVREN_WERROR=ON >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKAVREN_WERROR=ON \
+  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build "$build" -j"$jobs"
 ctest --test-dir "$build" --output-on-failure -j"$jobs"
+
+# clang-tidy (.clang-tidy) over the sources this host compiles, by that build's compile
+# commands; any warning fails.
+find src -name '*.cpp' ! -name 'win32_*' -print0 |
+  xargs -0 -P"$jobs" -n4 clang-tidy -p "$build" --quiet --warnings-as-errors='*'
 
 # The Debian package of that build, unpacked and run.
 scripts/package-check.sh "$build"

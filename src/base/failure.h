@@ -16,7 +16,7 @@ struct FailureHandling {
   void (*report)(int code) = nullptr;  // does not return
   std::size_t itemLimit = static_cast<std::size_t>(-1);
 };
-void installFailureHandling(FailureHandling handling);
+void installFailureHandling(FailureHandling installed);
 
 [[noreturn]] void internalFailure(int code);
 
