@@ -48,7 +48,15 @@ install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR
 install(FILES examples/new-board/README examples/new-board/kavren.cfg
               examples/new-board/kavren.lst examples/kavren.arc
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# The nightly run of one board, to copy into /etc: installed as examples, enabled by nobody.
+set(service_units ${PROJECT_SOURCE_DIR}/examples/systemd/kavren.service
+                  ${PROJECT_SOURCE_DIR}/examples/systemd/kavren.timer)
+install(FILES ${service_units} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/systemd)
+install(FILES examples/cron.d/kavren DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/cron.d)
 
 if(KAVREN_TESTS)
   add_test(NAME manual_page COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-manual.sh ${manual_page})
+  add_test(NAME service_units
+           COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-service-files.sh ${service_units})
+  set_tests_properties(service_units PROPERTIES SKIP_RETURN_CODE 77)
 endif()

@@ -38,9 +38,12 @@ expected="./usr/bin/kavren
 ./usr/share/doc/kavren/changelog.Debian.gz
 ./usr/share/doc/kavren/copyright
 ./usr/share/doc/kavren/examples/README
+./usr/share/doc/kavren/examples/cron.d/kavren
 ./usr/share/doc/kavren/examples/kavren.arc
 ./usr/share/doc/kavren/examples/kavren.cfg
 ./usr/share/doc/kavren/examples/kavren.lst
+./usr/share/doc/kavren/examples/systemd/kavren.service
+./usr/share/doc/kavren/examples/systemd/kavren.timer
 ./usr/share/lintian/overrides/kavren
 ./usr/share/man/man1/kavren-dos.1.gz
 ./usr/share/man/man1/kavren.1.gz"
