@@ -32,7 +32,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   "$top/scripts/install-deps.sh" demo
 fi
 
-step "Building kavren into build/demo (release build; about a minute the first time)"
+step "Building kavren into build/demo (release build; under a minute the first time)"
 cmake -S "$top" -B "$top/build/demo" -DCMAKE_BUILD_TYPE=Release -DKAVREN_TESTS=OFF >/dev/null
 cmake --build "$top/build/demo" --target kavren -j2
 

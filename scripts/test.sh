@@ -1,27 +1,50 @@
 #!/usr/bin/env bash
 # Builds kavren and both test suites with warnings as errors and runs every test; packs that
-# build as a Debian package and runs the programs unpacked from it; runs the tests
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, failing on any report; and
-# gives every fuzz target a short run when clang++ with libFuzzer is at hand.
+# build as a Debian package, checks it with lintian and runs the programs unpacked from it; runs
+# the tests again under AddressSanitizer and UndefinedBehaviorSanitizer, failing on any report;
+# gives every fuzz target a short run when clang++ with libFuzzer is at hand; and builds and
+# tests kavren.exe under wine. Each stage starts with a line that gives the time so far.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh test
+started=$SECONDS
+stage() {
+  local elapsed=$((SECONDS - started))
+  printf '\n==> [%d:%02d] %s\n' $((elapsed / 60)) $((elapsed % 60)) "$1"
+}
+
 jobs=${JOBS:-4}
 build=${BUILD_DIR:-build/test}
+asan=${ASAN_BUILD_DIR:-build/asan}
+cat <<EOF
+scripts/test.sh: the stages are the Debian packages it needs, the build ($build), the tests,
+the Debian package, the build and the tests under the sanitizers ($asan), a fuzz smoke run and
+the Windows build under wine. With the packages installed it takes about 25 minutes on two
+cores ($jobs jobs); the first run installs them as well, some 600 packages, which takes a few
+minutes more.
+EOF
+
+stage "Debian packages (scripts/install-deps.sh test)"
+scripts/install-deps.sh test
+
+stage "Build in $build"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVREN_WERROR=ON >/dev/null
 cmake --build "$build" -j"$jobs"
+
+stage "Tests"
 ctest --test-dir "$build" --output-on-failure -j"$jobs"
 
-# The Debian package of that build, unpacked and run.
+stage "Debian package of that build (scripts/package-check.sh)"
 scripts/package-check.sh "$build"
 
-# Reports go to files, so that one from an executable under test (whose output a test may
-# not look at) or from a death test's child fails the run as well.
-asan=${ASAN_BUILD_DIR:-build/asan}
+stage "Build under AddressSanitizer and UndefinedBehaviorSanitizer in $asan"
 cmake -S . -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVREN_WERROR=ON -DKAVREN_SANITIZE=ON \
   >/dev/null
 cmake --build "$asan" -j"$jobs"
+
+stage "Tests under the sanitizers"
+# Reports go to files, so that one from an executable under test (whose output a test may
+# not look at) or from a death test's child fails the run as well.
 reports="$(cd "$asan" && pwd)/sanitizer-reports"
 rm -rf "$reports"
 mkdir -p "$reports"
@@ -36,6 +59,7 @@ if [ -n "$(ls -A "$reports")" ]; then
 fi
 [ $passed = yes ]
 
+stage "Fuzz smoke run (fuzz/run.sh)"
 probe=$(mktemp -d)
 fuzzer=no
 echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' |
@@ -47,4 +71,7 @@ else
   echo "fuzz smoke run skipped: no clang++ with libFuzzer"
 fi
 
+stage "Windows build and tests under wine (scripts/windows.sh)"
 scripts/windows.sh
+
+stage "All stages passed"
