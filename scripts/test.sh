@@ -17,11 +17,11 @@ jobs=${JOBS:-4}
 build=${BUILD_DIR:-build/test}
 asan=${ASAN_BUILD_DIR:-build/asan}
 cat <<EOF
-scripts/test.sh: the stages are the Debian packages it needs, the build ($build), the tests,
-the Debian package, the build and the tests under the sanitizers ($asan), a fuzz smoke run and
-the Windows build under wine. With the packages installed it takes about 25 minutes on two
-cores ($jobs jobs); the first run installs them as well, some 600 packages, which takes a few
-minutes more.
+scripts/test.sh: installs the Debian packages it lacks, builds kavren and its tests in $build
+and runs them, checks the Debian package, builds and runs the tests again under the sanitizers
+in $asan, gives each fuzz target a short run, and builds and tests kavren.exe under wine.
+About 6 minutes with JOBS=2 once the packages are there (this run: JOBS=$jobs); a first run
+installs some 580 packages (550 MB to download) before that, several minutes more.
 EOF
 
 stage "Debian packages (scripts/install-deps.sh test)"
