@@ -24,12 +24,13 @@ targets=("$@")
 build=${FUZZ_BUILD_DIR:-build/fuzz}
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER="${FUZZ_CXX:-clang++}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKAVREN_FUZZ=ON -DKAVREN_TESTS=OFF -DKAVREN_WERROR=ON >/dev/null
-cmake --build "$build" -j"${JOBS:-4}" --target "${targets[@]/%/_fuzz}" >/dev/null
+cmake --build "$build" -j"${JOBS:-4}" --target "${targets[@]/%/_fuzz}"
 
 work=${FUZZ_WORK_DIR:-$(mktemp -d "${TMPDIR:-/tmp}/kavren-fuzz-run-XXXXXX")}
 mkdir -p "$work"
 realdata=${KAVREN_REALDATA:-../shared/realdata}
 
+echo "fuzz: ${#targets[@]} targets at once, ${seconds}s each"
 pids=()
 for target in "${targets[@]}"; do
   base=${target%_dos}  # a kavren-dos variant shares the seeds of its target

@@ -32,6 +32,7 @@ build=$(cd "$build" && pwd)
 # none runs.
 export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all
 trap 'wineserver -k 2>/dev/null || true' EXIT
+echo "Windows: a fresh wine prefix in $WINEPREFIX"
 rm -rf "$WINEPREFIX" "$build/drive-d"
 mkdir -p "$WINEPREFIX" "$build/drive-d"
 wineboot -i >/dev/null 2>&1
@@ -45,9 +46,11 @@ left_out=DscReaderTest.HiddenAndLinkedDirectoriesAreNotEntered:DscReaderTest.Dsc
 left_out+=:CleanupTest.YesDeletesEveryOrdinaryDscFileOfTheTree
 left_out+=:CleanupTest.UsedDeletesEveryNamesakeOfUsedDscFilesInTheTree
 left_out+=:CleanupTest.UsedDeletesOneSpellingPerRecordAndDirectory
+echo "Windows: the unit tests under wine"
 KAVREN_TEST_SECOND_DRIVE='D:\' wine "$build/kavren_tests.exe" --gtest_brief=1 \
   --gtest_filter="-$left_out:TicReaderTest.ManyFiles"
 wineserver -w
+echo "Windows: the end-to-end tests of kavren.exe under wine"
 KAVREN_WINDOWS_EXE="$build/kavren.exe" "$linux/kavren_tests" --gtest_brief=1 \
   --gtest_filter='WindowsE2e.*'
 echo "Windows build and tests: $((SECONDS - started)) s"
