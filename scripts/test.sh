@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds kavren and both test suites in release mode with warnings as errors, runs every test
 # and clang-tidy; packs that build as a Debian package, checks it with lintian and runs the
-# programs unpacked from it; runs the tests again under AddressSanitizer and UndefinedBehaviorSanitizer, failing on any report;
-# gives every fuzz target a short run when clang++ with libFuzzer is at hand; and builds and
-# tests kavren.exe under wine. Each stage starts with a line that gives the time so far.
+# programs unpacked from it; runs the tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, failing on any report; gives every fuzz target a short run when
+# clang++ with libFuzzer is at hand; and builds and tests kavren.exe under wine. Each stage
+# starts with a line that gives the time so far.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
