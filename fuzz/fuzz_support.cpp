@@ -7,8 +7,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/build_rules.h"
 #include "platform/host.h"
-#include "platform/platform.h"
 
 namespace kavren::fuzz {
 
