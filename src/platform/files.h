@@ -39,9 +39,8 @@ class OutputFile {
   // Adds the text to a buffer that goes out in large writes (the rewrite's copied lines);
   // finish() writes the rest. A failure shows in finish().
   void copy(std::string_view text);
-  // The file's size and its last byte, for the line-end check before an append.
-  std::uint64_t size() const { return size_; }
-  int lastByte() const { return lastByte_; }  // -1 for an empty file
+  // The file's last byte, for the line-end check before an append; -1 for an empty file.
+  int lastByte() const { return lastByte_; }
   // Writes what copy() buffered, flushes to disk and closes; fails when any of it failed.
   Done finish();
 

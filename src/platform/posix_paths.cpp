@@ -117,7 +117,7 @@ std::optional<Located> locate(std::string_view path) {
   if (path.starts_with('/')) {
     absolute.reserve(path.size() + 1);
     appendComponents(absolute, 0, path);
-    if (absolute.empty()) absolute = "/";
+    if (absolute.empty()) absolute.push_back('/');
     return Located{-1, std::move(absolute)};
   }
   int drive = current;
@@ -138,7 +138,8 @@ std::optional<Located> locate(std::string_view path) {
     for (const std::string& part : at.directory) absolute.append("/").append(part);
   }
   appendComponents(absolute, at.root.size(), path);
-  if (absolute.empty()) absolute = "/";
+  // One byte pushed, not a text assigned: GCC 12 sees a false overlap in the assignment.
+  if (absolute.empty()) absolute.push_back('/');
   return Located{drive, std::move(absolute)};
 }
 

@@ -108,7 +108,6 @@ TEST(OutputFile, CreateEmptiesAndRefusesDirectories) {
   testing::makeDirectories(dir / "sub");
   auto file = openedFile(OutputFile::create(dir / "LIST"));
   ASSERT_NE(file, nullptr);
-  EXPECT_EQ(file->size(), 0u);
   EXPECT_EQ(file->lastByte(), -1);
   EXPECT_TRUE(file->write("entry\r\n"));
   EXPECT_TRUE(file->finish());
@@ -124,7 +123,6 @@ TEST(OutputFile, AppendCutsAtTheFirstCtrlZOfTheLast128Bytes) {
   writeFile(dir / "empty", "");
   auto cut = openedFile(OutputFile::append(dir / "cut"));
   ASSERT_NE(cut, nullptr);
-  EXPECT_EQ(cut->size(), 5u);
   EXPECT_EQ(cut->lastByte(), '\n');
   EXPECT_TRUE(cut->write("new\r\n"));
   EXPECT_TRUE(cut->finish());
@@ -132,8 +130,10 @@ TEST(OutputFile, AppendCutsAtTheFirstCtrlZOfTheLast128Bytes) {
 
   auto early = openedFile(OutputFile::append(dir / "early"));
   ASSERT_NE(early, nullptr);
-  EXPECT_EQ(early->size(), 201u);
   EXPECT_EQ(early->lastByte(), 'x');
+  EXPECT_TRUE(early->write("y"));
+  EXPECT_TRUE(early->finish());
+  EXPECT_EQ(readFile(dir / "early"), "\x1A" + std::string(200, 'x') + "y");
   auto empty = openedFile(OutputFile::append(dir / "empty"));
   ASSERT_NE(empty, nullptr);
   EXPECT_EQ(empty->lastByte(), -1);
@@ -147,7 +147,6 @@ TEST(OutputFile, CopiedLinesReachTheFileWholeAfterWrites) {
   std::string line(300, 'x');
   file->copy(line + "\r\n");
   file->copy("second\r\n");
-  EXPECT_EQ(file->size(), 310u);
   EXPECT_EQ(file->lastByte(), '\n');
   EXPECT_TRUE(file->finish());
   EXPECT_EQ(readFile(dir / "tmp"), line + "\r\nsecond\r\n");
@@ -162,12 +161,12 @@ int appendUnderSizeLimit(const std::string& path) {
   setrlimit(RLIMIT_FSIZE, &limit);
   auto file = openedFile(OutputFile::append(path));
   bool fits = static_cast<bool>(file->write("abc"));
-  bool over = static_cast<bool>(file->write("defghij")) || file->size() != 8;
+  bool over = static_cast<bool>(file->write("defghij"));
   struct stat status;
   bool cutBack = stat(path.c_str(), &status) == 0 && status.st_size == 8;
   bool rest = static_cast<bool>(file->write("xy"));
   bool full = static_cast<bool>(file->write("k"));
-  return fits && !over && cutBack && rest && !full && file->size() == 10 ? 0 : 1;
+  return fits && !over && cutBack && rest && !full ? 0 : 1;
 }
 
 TEST(OutputFile, FailedWriteIsCutBack) {
