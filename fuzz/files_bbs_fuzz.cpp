@@ -66,7 +66,7 @@ Reading readLines(std::string_view path) {
   Reading reading;
   std::string line;
   while (reader.next(line)) reading.lines.push_back({line, reader.lastLineEnded()});
-  FUZZ_CHECK(!reader.failed());
+  FUZZ_CHECK(reader.status());
   reading.style = reader.style();
   return reading;
 }

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "platform/build_rules.h"
-#include "platform/host.h"
+#include "platform/posix_host.h"
 
 namespace kavren::fuzz {
 

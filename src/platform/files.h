@@ -29,7 +29,7 @@ class OutputFile {
   // 128 bytes; fails when it is missing or read-only.
   static Result<std::unique_ptr<OutputFile>> append(std::string_view path);
 
-  ~OutputFile();
+  ~OutputFile();  // NOLINT(bugprone-exception-escape): see output_file.cpp
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 

@@ -41,7 +41,8 @@ Done firstFailure(std::initializer_list<Done> steps) {
 OutputFile::OutputFile(int fd, std::uint64_t size, int lastByte)
     : fd_(fd), size_(size), lastByte_(lastByte) {}
 
-OutputFile::~OutputFile() {
+// A result is read only after its check, so none of its accessors throws here.
+OutputFile::~OutputFile() {  // NOLINT(bugprone-exception-escape)
   if (fd_ < 0) return;
   static_cast<void>(flushCopied());
   static_cast<void>(host::closeFile(fd_));
