@@ -12,7 +12,7 @@
 #include "area/entry_name.h"
 #include "area/entry_writer.h"
 #include "fuzz_support.h"
-#include "platform/platform.h"
+#include "platform/reading.h"
 
 namespace kavren {
 namespace {
@@ -62,11 +62,11 @@ Reading modelReading(std::string_view bytes) {
 
 Reading readLines(std::string_view path) {
   platform::LineReader reader(path);
-  FUZZ_CHECK(reader.opened() == platform::LineReader::Opened::yes);
+  FUZZ_CHECK(reader.status());
   Reading reading;
   std::string line;
   while (reader.next(line)) reading.lines.push_back({line, reader.lastLineEnded()});
-  FUZZ_CHECK(!reader.failed());
+  FUZZ_CHECK(reader.status());
   reading.style = reader.style();
   return reading;
 }

@@ -7,8 +7,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/build_rules.h"
+#include "platform/posix_host.h"
 
 namespace kavren::fuzz {
 

@@ -14,7 +14,9 @@
 
 #include "fuzz_support.h"
 #include "platform/build.h"
-#include "platform/platform.h"
+#include "platform/build_rules.h"
+#include "platform/listing.h"
+#include "platform/paths.h"
 
 namespace kavren {
 namespace {

@@ -2,7 +2,13 @@
 
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/listing.h"
+#include "platform/locks.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/reading.h"
+#include "platform/runtime.h"
 
 namespace kavren {
 
@@ -25,12 +31,12 @@ void extractWith(const ArchiverRecord& archiver, std::string_view hostPath, Desc
   std::string argumentText = " /c " + archiver.command.str() + " ";
   argumentText.append(hostPath);
   argumentText += " FILE_ID.DIZ > nul";
-  const int error = platform::runCommand(platform::environment("COMSPEC"), argumentText);
-  if (error != 0) platform::writeLine("DOS Error : " + std::to_string(error));
+  const Done started = platform::runCommand(platform::environment("COMSPEC"), argumentText);
+  if (!started) platform::writeLine("DOS Error : " + std::to_string(started.failure().error));
 
   if (!holdsPlainFile(descriptionFile)) return;
   platform::LineReader reader(descriptionFile);
-  if (reader.opened() != platform::LineReader::Opened::yes) return;
+  if (!reader.status()) return;
   std::string line;
   while (lines.count() < wanted && reader.next(line)) {
     if (!line.empty()) lines.append(cut(line, Text::limit));

@@ -1,5 +1,6 @@
 #include "area/area_processor.h"
 
+#include <cerrno>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,7 +11,12 @@
 #include "area/entry_writer.h"
 #include "area/listed_names.h"
 #include "base/collection.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/listing.h"
+#include "platform/locks.h"
+#include "platform/paths.h"
+#include "platform/reading.h"
+#include "platform/runtime.h"
 
 namespace kavren {
 
@@ -28,7 +34,7 @@ Text inArea(const Text& directory, std::string_view name) {
 // The path to open or create one of the area's own files by: the host path the listing can
 // tell, so that the path is not looked for letter case again.
 Text ownFile(const platform::Listing& listing, const Text& directory, std::string_view name) {
-  return listing.pathOf(inArea(directory, name));
+  return listing.pathToName(inArea(directory, name));
 }
 
 // The name the file has on disk now, for keeping the area's listing true to kavren's writes.
@@ -99,14 +105,14 @@ class ListCheck {
 // A failed rewrite leaves the list as it was and ends the run.
 [[noreturn]] void abandonRewrite(std::unique_ptr<platform::OutputFile> temp, const Text& tempPath) {
   temp.reset();
-  platform::deleteFile(tempPath);
+  static_cast<void>(platform::deleteFile(tempPath));
   platform::endRun();
 }
 
 std::unique_ptr<platform::OutputFile> appendTo(const Text& listPath) {
   auto list = platform::OutputFile::append(listPath);
   if (!list) platform::endRun();
-  return list;
+  return std::move(*list);
 }
 
 // Checks the area's list, rewrites it without the missing files' entries when KILLMISSED is
@@ -115,30 +121,31 @@ EntryList openList(const Board& board, const Text& directory, platform::Listing&
                    ListedNames& listed) {
   const Text listPath = ownFile(listing, directory, listName);
   platform::LineReader reader(listPath);
-  if (reader.opened() == platform::LineReader::Opened::failed) platform::endRun();
-  if (reader.opened() == platform::LineReader::Opened::missing) {
+  if (!reader.status() && reader.status().failure().error != ENOENT) platform::endRun();
+  if (!reader.status()) {
     auto created = platform::OutputFile::create(listPath);
     if (!created) platform::endRun();
     listing.recordCreated(diskName(listPath));
-    return EntryList(std::move(created), platform::LineStyle::crlf, false);
+    return EntryList(std::move(*created), platform::LineStyle::crlf, false);
   }
 
   ListCheck check(board.settings.logMissed, directory, listing, listed);
   if (!board.settings.killMissed) {
     check.read(reader, nullptr);
-    if (reader.failed()) platform::endRun();
+    if (!reader.status()) platform::endRun();
     auto list = appendTo(listPath);
     const bool lastLineOpen = check.lastLineOpen() && list->lastByte() != -1;
     return EntryList(std::move(list), reader.style(), lastLineOpen);
   }
 
   const Text tempPath = ownFile(listing, directory, tempName);
-  auto temp = platform::OutputFile::create(tempPath);
-  if (!temp) platform::endRun();
+  auto created = platform::OutputFile::create(tempPath);
+  if (!created) platform::endRun();
+  std::unique_ptr<platform::OutputFile> temp = std::move(*created);
   const std::string tempOnDisk = diskName(tempPath);
   listing.recordCreated(tempOnDisk);
   check.read(reader, temp.get());
-  if (reader.failed() || !temp->finish() || !platform::replaceFile(tempPath, listPath)) {
+  if (!reader.status() || !temp->finish() || !platform::replaceFile(tempPath, listPath)) {
     abandonRewrite(std::move(temp), tempPath);
   }
   listing.recordRemoved(tempOnDisk);
@@ -163,7 +170,7 @@ void enterFiles(Board& board, const Text& directory, const platform::Listing& li
       platform::writeLine(prefix() + "Name cannot be listed");
     } else {
       platform::write(prefix());
-      const NewFile newFile{inArea(directory, Text(name)), listing.hostPathOf(file)};
+      const NewFile newFile{inArea(directory, Text(name)), listing.hostPathOfEntry(file)};
       platform::writeLine(writeEntry(newFile, board, list, lines));
     }
   });

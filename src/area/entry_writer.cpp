@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "platform/build_rules.h"
+
 namespace kavren {
 
 namespace {

@@ -7,7 +7,8 @@
 #include "area/archive_extraction.h"
 #include "area/board.h"
 #include "base/text.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/reading.h"
 
 namespace kavren {
 

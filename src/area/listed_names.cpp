@@ -4,7 +4,7 @@ namespace kavren {
 
 void ListedNames::add(std::string_view name, const platform::Match* found) {
   if (found != nullptr && equalIgnoringCase(found->name, name)) {
-    if (found->marked) return;
+    if (listing_.marked(*found)) return;
     admitItem(count_++);
     listing_.markName(*found);
     return;

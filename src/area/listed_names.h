@@ -4,7 +4,7 @@
 
 #include "base/collection.h"
 #include "base/text.h"
-#include "platform/platform.h"
+#include "platform/listing.h"
 
 namespace kavren {
 
@@ -21,7 +21,7 @@ class ListedNames {
   void add(std::string_view name, const platform::Match* found);
   // Whether the list names the listing's entry `file`, whose returned name upper-cased is `upper`.
   bool contains(const platform::Match& file, std::string_view upper) const {
-    return file.marked || others_.contains(upper);
+    return listing_.marked(file) || others_.contains(upper);
   }
 
  private:

@@ -20,11 +20,17 @@ inline std::size_t directoryLength(std::string_view path) {
   return last == std::string_view::npos ? 0 : last + 1;
 }
 
-// The directory joined with a name by one `\` (none added after a separator the directory
-// ends with); cut to the text limit like every joined text.
-inline Text joinPath(const Text& directory, std::string_view name) {
-  if (!directory.empty() && isSeparator(directory.back())) return directory + name;
-  return directory + "\\" + name;
+// The directory joined with a name by one separator, none added after a separator the directory
+// ends with. kavren's paths (and Windows') take `\` and end at either separator, cut to the text
+// limit like every joined text; a POSIX host path takes `/`, the only separator it knows.
+template <class Path>
+Path joinPath(const Path& directory, std::string_view name, char separator = '\\') {
+  const bool ended = !directory.empty() &&
+                     (separator == '/' ? directory.back() == '/' : isSeparator(directory.back()));
+  Path joined = directory;
+  if (!ended) joined.push_back(separator);
+  joined += name;
+  return joined;
 }
 
 }  // namespace kavren

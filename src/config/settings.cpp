@@ -4,7 +4,8 @@
 #include <limits>
 
 #include "config/token_reader.h"
-#include "platform/platform.h"
+#include "platform/build_rules.h"
+#include "platform/runtime.h"
 
 namespace kavren {
 

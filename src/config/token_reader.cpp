@@ -70,7 +70,7 @@ class Gathered {
 TokenReader::TokenReader(std::string_view path) : stream_(path) {}
 
 bool TokenReader::ok() const {
-  return stream_.status() == platform::ByteStream::ok;
+  return static_cast<bool>(stream_.status());
 }
 
 unsigned char TokenReader::next() {

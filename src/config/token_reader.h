@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "base/text.h"
-#include "platform/platform.h"
+#include "platform/reading.h"
 
 namespace kavren {
 
@@ -19,7 +19,7 @@ class TokenReader {
   // False once a read went past the end or failed.
   bool ok() const;
   // False when the file could not be opened: a missing list is reported, an empty one is not.
-  bool opened() const { return stream_.status() != platform::ByteStream::notOpened; }
+  bool opened() const { return stream_.opened(); }
   // The next word, upper-cased, at most 255 characters; the NUL word when none is left.
   Text readWord();
   // The same into `word`, whose room is used again: for a reader that looks at every word.

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "intake/directory_walk.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/listing.h"
+#include "platform/runtime.h"
 
 namespace kavren {
 
@@ -14,14 +16,16 @@ namespace {
 
 // A failed delete (gone, read-only, in use) is no concern of the clean-up.
 void deleteIn(const Text& directory, std::string_view name) {
-  if (std::optional<Text> path = pathIn(directory, name)) platform::deleteFile(*path);
+  if (std::optional<Text> path = pathIn(directory, name)) {
+    static_cast<void>(platform::deleteFile(*path));
+  }
 }
 
 // Deletes the file `name` in the listed directory, where the listing found it as `match`.
 void deleteListed(const Text& directory, const platform::Listing& listing,
                   const platform::Match& match, std::string_view name) {
   if (std::optional<Text> path = pathIn(directory, name)) {
-    platform::deleteFile(listing.pathTo(*path, match));
+    static_cast<void>(platform::deleteFile(listing.pathToEntry(*path, match)));
   }
 }
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "base/text.h"
-#include "platform/platform.h"
+#include "platform/listing.h"
 
 namespace kavren {
 

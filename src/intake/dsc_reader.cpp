@@ -4,7 +4,8 @@
 
 #include "config/token_reader.h"
 #include "intake/directory_walk.h"
-#include "platform/platform.h"
+#include "platform/build_rules.h"
+#include "platform/listing.h"
 
 namespace kavren {
 
@@ -40,7 +41,7 @@ void scanDscTree(const Text& directory, DescriptionList& dscs) {
   walkTree(directory, [&](const Text& visited, const platform::Listing& listing) {
     for (const platform::Match& match : listing.matches("*.DSC", platform::SearchMask::files)) {
       if (std::optional<Text> path = pathIn(visited, match.name)) {
-        dscs.insert(readDsc(listing.pathTo(*path, match), match.name));
+        dscs.insert(readDsc(listing.pathToEntry(*path, match), match.name));
       }
     }
   });

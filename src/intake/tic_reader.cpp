@@ -4,7 +4,7 @@
 
 #include "config/token_reader.h"
 #include "intake/directory_walk.h"
-#include "platform/platform.h"
+#include "platform/listing.h"
 
 namespace kavren {
 
@@ -35,7 +35,7 @@ void scanTicDirectory(Settings& settings, DescriptionList& tics) {
   const platform::Listing listing = platform::Listing::read(settings.ticDir);
   for (const platform::Match& match : listing.matches("*.TIC", platform::SearchMask::files)) {
     if (std::optional<Text> path = pathIn(settings.ticDir, match.name)) {
-      tics.insert(readTic(listing.pathTo(*path, match), match.name));
+      tics.insert(readTic(listing.pathToEntry(*path, match), match.name));
     }
   }
 }

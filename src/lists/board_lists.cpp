@@ -3,7 +3,8 @@
 #include <string_view>
 
 #include "config/token_reader.h"
-#include "platform/platform.h"
+#include "platform/listing.h"
+#include "platform/runtime.h"
 
 namespace kavren {
 

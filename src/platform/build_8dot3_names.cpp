@@ -5,10 +5,11 @@
 #include <cstdio>
 #include <limits>
 
+#include "base/failure.h"
 #include "base/path.h"
 #include "platform/build.h"
-#include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/build_rules.h"
+#include "platform/runtime.h"
 
 namespace kavren::platform {
 
@@ -127,8 +128,11 @@ std::optional<Text> exactName(std::string_view wildcard) {
   std::string_view extension(form.data() + nameLength, extensionLength);
   Text exact(name.substr(0, name.find_last_not_of(' ') + 1));
   std::size_t extensionEnd = extension.find_last_not_of(' ');
-  if (extensionEnd != std::string_view::npos)
-    exact += "." + std::string(extension.substr(0, extensionEnd + 1));
+  // Appended in place: GCC 12 sees a false overlap in a point joined to a new string.
+  if (extensionEnd != std::string_view::npos) {
+    exact.push_back('.');
+    exact += extension.substr(0, extensionEnd + 1);
+  }
   return exact;
 }
 

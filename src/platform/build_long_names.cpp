@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <limits>
 
+#include "base/failure.h"
 #include "base/path.h"
 #include "platform/build.h"
-#include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/build_rules.h"
+#include "platform/runtime.h"
 
 namespace kavren::platform {
 

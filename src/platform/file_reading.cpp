@@ -8,52 +8,59 @@
 #include <string>
 
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/reading.h"
 
 namespace kavren::platform {
 
 namespace {
 
-constexpr unsigned char ctrlZ = 26;
 constexpr std::size_t lineChunk = std::size_t{64} * 1024;
 
 // A reader lets its file go once the lines end, so that the rewrite can replace the list while
 // the reader still stands: Windows may refuse to replace a file that is open.
 void letGo(int& fd) {
   if (fd < 0) return;
-  host::closeFile(fd);
+  static_cast<void>(host::closeFile(fd));  // nothing was written that a close could lose
   fd = -1;
 }
 
 }  // namespace
 
 ByteStream::ByteStream(std::string_view path) {
-  fd_ = host::openForReading(path).fd;
-  status_ = fd_ < 0 ? notOpened : ok;
+  Result<int> opened = host::openForReading(path);
+  opened_ = static_cast<bool>(opened);
+  if (opened) {
+    fd_ = *opened;
+  } else {
+    status_ = opened.failure();
+  }
 }
 
 ByteStream::~ByteStream() {
-  if (fd_ >= 0) host::closeFile(fd_);
+  letGo(fd_);
 }
 
 unsigned char ByteStream::refill() {
-  if (status_ != ok) return 0;
-  long got = host::readSome(fd_, buffer_, sizeof buffer_);
-  if (got <= 0) {
-    status_ = got == 0 ? pastEnd : readFailed;
+  if (!status_) return 0;
+  Result<std::size_t> got = host::readSome(fd_, buffer_, sizeof buffer_);
+  if (!got || *got == 0) {
+    status_ = got ? Failure{pastEnd} : got.failure();
     return 0;
   }
   position_ = 1;
-  filled_ = static_cast<std::size_t>(got);
+  filled_ = *got;
   return buffer_[0];
 }
 
 LineReader::LineReader(std::string_view path) {
-  host::OpenedForReading file = host::openForReading(path);
-  fd_ = file.fd;
-  opened_ = fd_ >= 0 ? Opened::yes : file.missing ? Opened::missing : Opened::failed;
-  ended_ = fd_ < 0;
-  if (fd_ >= 0) buffer_ = std::make_unique_for_overwrite<unsigned char[]>(lineChunk);
+  Result<int> opened = host::openForReading(path);
+  ended_ = !opened;
+  if (!opened) {
+    status_ = opened.failure();
+    return;
+  }
+  fd_ = *opened;
+  buffer_ = std::make_unique_for_overwrite<unsigned char[]>(lineChunk);
 }
 
 LineReader::~LineReader() {
@@ -62,15 +69,15 @@ LineReader::~LineReader() {
 
 // False at the end of the file or after a read failure, which ends the lines.
 bool LineReader::fill() {
-  long got = host::readSome(fd_, buffer_.get(), lineChunk);
-  if (got < 0) failed_ = true;
-  if (got <= 0) {
+  Result<std::size_t> got = host::readSome(fd_, buffer_.get(), lineChunk);
+  if (!got) status_ = got.failure();
+  if (!got || *got == 0) {
     ended_ = true;
     letGo(fd_);
     return false;
   }
   position_ = 0;
-  filled_ = static_cast<std::size_t>(got);
+  filled_ = *got;
   nextAt_.fill(notSearched);
   return true;
 }
@@ -98,7 +105,7 @@ bool LineReader::next(std::string& line) {
     const unsigned char* start = buffer_.get() + position_;
     const unsigned char* end = buffer_.get() + filled_;
     // CR, Ctrl-Z and, while it ends lines, LF end a line's text.
-    std::size_t next = std::min(nextOf(Stop::carriageReturn), nextOf(Stop::ctrlZ));
+    std::size_t next = std::min(nextOf(Stop::carriageReturn), nextOf(Stop::endOfText));
     if (!styleKnown_ || style_ == LineStyle::lf) next = std::min(next, nextOf(Stop::lineFeed));
     const unsigned char* stop = buffer_.get() + next;
     line.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start));

@@ -1,17 +1,16 @@
 #pragma once
 
-// The host code that the platform files share among themselves: first what every host gives
-// (posix_*.cpp or win32_*.cpp) and the shared files use, then the POSIX hosts' own.
+// What every host gives (posix_*.cpp or win32_*.cpp) and the platform's shared files build on.
+// Fallible calls report the system's error number (the Windows host maps its own onto errno's).
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/result.h"
+#include "platform/listing.h"
 
 namespace kavren::platform::host {
 
@@ -31,61 +30,33 @@ std::string_view cutName(std::string_view path);
 // A host directory joined with a name, with the host's separator; also for a root.
 std::string joinHost(std::string_view directory, std::string_view name);
 
-// A file opened for reading: its descriptor, or -1 and whether nothing (or a directory, which
-// reads as nothing) stands at the path.
-struct OpenedForReading {
-  int fd = -1;
-  bool missing = false;
+// The punctuation that the host's command interpreter reads as plain text in a path.
+std::string_view commandPlainPunctuation();
+
+// The visible entries of a host directory, in the order the system gives them, and whether it
+// holds entries that no search shows (hidden ones aside). None for a directory it cannot read.
+struct DirectoryEntries {
+  std::vector<Match> visible;
+  bool unseen = false;
 };
-OpenedForReading openForReading(std::string_view path);
-// The bytes read into the buffer; 0 at the end, -1 after a failure.
-long readSome(int fd, unsigned char* buffer, std::size_t size);
-void closeFile(int fd);
-// Writes all of the bytes at the offset; false when any of them could not be written.
-bool writeAllAt(int fd, std::string_view bytes, std::uint64_t offset);
+DirectoryEntries readDirectory(const std::string& hostDirectory);
 
-// ---- POSIX hosts only ----
+// A file opened for reading, by its descriptor; ENOENT when nothing (or a directory, which
+// reads as nothing) stands at the path.
+Result<int> openForReading(std::string_view path);
+// The number of bytes read into the buffer, 0 at the end.
+Result<std::size_t> readSome(int fd, unsigned char* buffer, std::size_t size);
+Done closeFile(int fd);
 
-// Reads the drive map from the environment and places the current drive and directory at the
-// process's working directory.
-void readDriveMap();
-
-// Retries a system call that a signal interrupted.
-template <class Call>
-auto retryInterrupted(Call call) {
-  decltype(call()) result;
-  do {
-    result = call();
-  } while (result < 0 && errno == EINTR);
-  return result;
-}
-
-// The absolute host path of a kavren path as written, before letter case is looked for; nothing
-// for an unmapped drive.
-std::optional<std::string> writtenPath(std::string_view path);
-
-// The absolute host path with every existing component spelled as it stands on disk.
-std::string resolveCase(const std::string& absolutePath);
-// Hands resolveCase the names a directory search just read (every entry, as stored), with the
-// directory's status taken before the read, so that it need not read the directory again.
-void keepDirectoryNames(const std::string& directory, const struct stat& status,
-                        std::vector<std::string> names);
-// Forgets every directory's names: a command kavren ran may have changed any of them.
-void forgetDirectoryNames();
-// Forgets the directory that search() keeps, for the same reason.
-void forgetSearchedDirectory();
-// Whether a reading of the directory may stand while its modification time stays: on a file
-// system of coarse timestamps, one changed just now may change again without a new time.
-bool settled(const struct stat& status);
-
-// Owner write bit clear: the host's read-only attribute, to be refused also for root.
-inline bool readOnly(unsigned mode) {
-  return (mode & 0200) == 0;
-}
-
-// Own path: argv[0] made absolute when it holds a slash; else the first entry of the search
-// path holding an executable of that name; empty when neither applies.
-std::string locateProgram(std::string_view argv0, std::string_view searchPath,
-                          std::string_view workingDirectory);
+// The primitives under OutputFile. Both opens refuse a read-only file (EACCES) and a directory
+// (EISDIR); createFile creates or empties the file, openExisting fails on a missing one.
+Result<int> createFile(const std::string& hostPath);
+Result<int> openExisting(const std::string& hostPath);
+Result<std::uint64_t> fileSize(int fd);
+// One system call each: a read or write at the offset, of up to all of the bytes.
+Result<std::size_t> readAt(int fd, unsigned char* buffer, std::size_t size, std::uint64_t offset);
+Result<std::size_t> writeAt(int fd, std::string_view bytes, std::uint64_t offset);
+Done truncateFile(int fd, std::uint64_t size);
+Done syncFile(int fd);
 
 }  // namespace kavren::platform::host

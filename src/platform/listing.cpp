@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "base/path.h"
+#include "base/position_table.h"
 #include "platform/build.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/listing.h"
+#include "platform/paths.h"
 
 namespace kavren::platform {
 
@@ -69,30 +71,73 @@ void sortEntries(std::vector<Match>& entries) {
 
 }  // namespace
 
+// The entries in their order, their upper-cased names and the groups of equal ones, and the
+// marks of the listing's user.
+class Listing::Index {
+ public:
+  std::string hostDirectory;
+  std::vector<Match> entries;  // sorted by name, then by the name as stored
+  bool unseenEntries = false;  // entries no search shows, hidden ones aside
+
+  void build();
+  const Match* firstAdmitted(std::string_view upper, SearchMask mask);
+  std::optional<std::string_view> storedNameReached(std::string_view written);
+  Text wholeHostPath(const Text& path, std::string_view diskName) const;
+  // The entry's place in entries; entries.size() for a match that is not one of them.
+  std::size_t positionOf(const Match& entry) const;
+  std::string_view upperName(std::size_t at) const { return upperNames_[at]; }
+  bool markName(std::size_t at);
+  bool marked(std::size_t at) const { return marked_[at] != 0; }
+  void recordCreated(Match created);
+  void recordRemoved(std::size_t at);
+
+ private:
+  static constexpr std::uint32_t noEntry = UINT32_MAX;
+  // The upper-cased name of an entry: the texts of upperGroups_.
+  struct UpperAt {
+    const Index* index;
+    std::string_view operator()(std::size_t position) const { return index->upperNames_[position]; }
+  };
+  UpperAt upperAt() const { return {this}; }
+  std::uint32_t firstUpper(std::string_view upper);
+  void indexGroups();
+
+  std::vector<std::string> upperNames_;  // the entries' names upper-cased, beside entries
+  std::vector<char> marked_;             // beside entries: marked by markName
+  // Beside entries: the next entry of the same upper-cased name, in their order.
+  std::vector<std::uint32_t> nextSameUpper_;
+  // upper-cased name -> the first of its entries
+  PositionTable upperGroups_;
+  bool groupsStale_ = true;
+  bool anyMarked_ = false;
+};
+
 // The first entry whose upper-cased name is `upper`; `noEntry` when none has it.
-std::uint32_t Listing::firstUpper(std::string_view upper) const {
+std::uint32_t Listing::Index::firstUpper(std::string_view upper) {
   if (groupsStale_) indexGroups();
   const std::size_t first = upperGroups_.find(upper, PositionTable::hashOf(upper), upperAt());
   return first == PositionTable::none ? noEntry : static_cast<std::uint32_t>(first);
 }
 
-void Listing::index() {
-  sortEntries(entries_);
+void Listing::Index::build() {
+  sortEntries(entries);
   upperNames_.clear();
-  upperNames_.reserve(entries_.size() + ownFilesRoom);
-  for (const Match& entry : entries_) upperNames_.push_back(upperBytes(entry.name));
-  nextSameUpper_.reserve(entries_.size() + ownFilesRoom);
-  nextSameUpper_.assign(entries_.size(), noEntry);
+  upperNames_.reserve(entries.size() + ownFilesRoom);
+  for (const Match& entry : entries) upperNames_.push_back(upperBytes(entry.name));
+  marked_.reserve(entries.size() + ownFilesRoom);
+  marked_.assign(entries.size(), 0);
+  nextSameUpper_.reserve(entries.size() + ownFilesRoom);
+  nextSameUpper_.assign(entries.size(), noEntry);
   groupsStale_ = true;
 }
 
 // Each upper-cased name once, at the first of its entries, which chain on in their order. Built
 // at the first lookup after a change, as kavren's own writes come in pairs before the lookups.
-void Listing::indexGroups() const {
+void Listing::Index::indexGroups() {
   groupsStale_ = false;
-  upperGroups_.reset(entries_.size());
+  upperGroups_.reset(entries.size());
   // From the last entry back, each one becomes the first of its name, ahead of the later ones.
-  for (std::size_t i = entries_.size(); i-- > 0;) {
+  for (std::size_t i = entries.size(); i-- > 0;) {
     const std::string& upper = upperNames_[i];
     const std::uint32_t hash = PositionTable::hashOf(upper);
     const std::size_t later = upperGroups_.set(upper, hash, upperAt(), i);
@@ -100,58 +145,26 @@ void Listing::indexGroups() const {
   }
 }
 
-// Entries of equal returned names (kavren-dos shows foo.zip and FOO.ZIP both as FOO.ZIP) come
-// once: the first spelling in byte order, the one that opening the name reaches.
-void Listing::forEachMatch(std::string_view wildcard, SearchMask mask,
-                           const std::function<void(const Match&)>& visit) const {
-  host::checkInterrupt();
-  // Either build's "*.*" matches every name.
-  const bool everything = wildcard == "*.*";
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    const Match& entry = entries_[i];
-    if (i > 0 && entries_[i - 1].name == entry.name) continue;
-    if (admitted(entry, mask) && (everything || build::wildcardMatches(wildcard, entry.name))) {
-      visit(entry);
-    }
-  }
-}
-
-std::vector<Match> Listing::matches(std::string_view wildcard, SearchMask mask) const {
-  std::vector<Match> found;
-  forEachMatch(wildcard, mask, [&](const Match& match) { found.push_back(match); });
-  return found;
-}
-
-bool Listing::anyMatch(std::string_view wildcard, SearchMask mask) const {
-  host::checkInterrupt();
-  const std::optional<Text> exact = build::exactName(wildcard);
-  if (!exact) return !matches(wildcard, mask).empty();
-  return firstAdmitted(*exact, mask) != nullptr;
-}
-
-const Match* Listing::exactMatch(std::string_view name, SearchMask mask) const {
-  const std::optional<Text> exact = build::exactName(name);
-  return exact ? firstAdmitted(*exact, mask) : nullptr;
-}
-
-const Match* Listing::firstAdmitted(std::string_view upper, SearchMask mask) const {
+const Match* Listing::Index::firstAdmitted(std::string_view upper, SearchMask mask) {
   const Text* previous = nullptr;
   for (std::uint32_t at = firstUpper(upper); at != noEntry; at = nextSameUpper_[at]) {
-    const Match& entry = entries_[at];
+    const Match& entry = entries[at];
     if ((previous == nullptr || *previous != entry.name) && admitted(entry, mask)) return &entry;
     previous = &entry.name;
   }
   return nullptr;
 }
 
-std::optional<std::string_view> Listing::reachedBy(std::string_view written) const {
+// The name as stored that resolving `written` here reaches ("" for none), when the listing can
+// tell.
+std::optional<std::string_view> Listing::Index::storedNameReached(std::string_view written) {
   // An entry the listing does not hold might be the spelling that resolving the name reaches.
-  if (hostDirectory_.empty() || unseenEntries_ || written.starts_with('.')) return std::nullopt;
+  if (hostDirectory.empty() || unseenEntries || written.starts_with('.')) return std::nullopt;
   const std::string upper = upperBytes(written);
   // The spelling as written, else the first in byte order.
   const std::string* reached = nullptr;
   for (std::uint32_t at = firstUpper(upper); at != noEntry; at = nextSameUpper_[at]) {
-    const std::string& stored = entries_[at].diskName;
+    const std::string& stored = entries[at].diskName;
     if (!equalIgnoringCase(stored, written)) continue;
     if (stored == written) return stored;
     if (reached == nullptr || stored < *reached) reached = &stored;
@@ -159,9 +172,10 @@ std::optional<std::string_view> Listing::reachedBy(std::string_view written) con
   return reached == nullptr ? std::string_view() : std::string_view(*reached);
 }
 
-// Cut, either path would name another file.
-Text Listing::hostPathIfWhole(const Text& path, std::string_view diskName) const {
-  const std::string host = host::joinHost(hostDirectory_, diskName);
+// The host path of the stored name in this directory; `path` where either would be cut, and
+// so name another file.
+Text Listing::Index::wholeHostPath(const Text& path, std::string_view diskName) const {
+  const std::string host = host::joinHost(hostDirectory, diskName);
   if (host::cutName(path).size() != path.size() || host::cutName(host).size() != host.size() ||
       host.size() > Text::limit) {
     return path;
@@ -169,63 +183,38 @@ Text Listing::hostPathIfWhole(const Text& path, std::string_view diskName) const
   return Text(host);
 }
 
-Text Listing::pathTo(const Text& path, const Match& match) const {
-  const std::string_view written = path.view().substr(directoryLength(path));
-  if (!equalIgnoringCase(written, match.name)) return path;
-  const std::optional<std::string_view> reached = reachedBy(written);
-  return reached && *reached == match.diskName ? hostPathIfWhole(path, match.diskName) : path;
-}
-
-std::string Listing::hostPathOf(const Match& match) const {
-  return host::joinHost(hostDirectory_, match.diskName);
-}
-
-Text Listing::pathOf(const Text& path) const {
-  const std::string_view written = path.view().substr(directoryLength(path));
-  const std::optional<std::string_view> reached = reachedBy(written);
-  if (!reached) return path;
-  return hostPathIfWhole(path, reached->empty() ? written : *reached);
-}
-
-std::size_t Listing::positionOf(const Match& entry) const {
+std::size_t Listing::Index::positionOf(const Match& entry) const {
   const std::less<const Match*> before;
-  if (before(&entry, entries_.data()) || !before(&entry, entries_.data() + entries_.size())) {
-    return entries_.size();
+  if (before(&entry, entries.data()) || !before(&entry, entries.data() + entries.size())) {
+    return entries.size();
   }
-  return static_cast<std::size_t>(&entry - entries_.data());
+  return static_cast<std::size_t>(&entry - entries.data());
 }
 
-std::string_view Listing::upperName(const Match& entry) const {
-  const std::size_t at = positionOf(entry);
-  return at < upperNames_.size() ? std::string_view(upperNames_[at]) : std::string_view();
-}
-
-bool Listing::markName(const Match& match) {
-  const std::size_t at = positionOf(match);
-  if (at == entries_.size() || match.marked) return false;
+bool Listing::Index::markName(std::size_t at) {
+  if (marked_[at] != 0) return false;
   if (groupsStale_) indexGroups();
   for (auto same = static_cast<std::uint32_t>(at); same != noEntry; same = nextSameUpper_[same]) {
-    entries_[same].marked = true;
+    marked_[same] = 1;
   }
   anyMarked_ = true;
   return true;
 }
 
-void Listing::recordCreated(std::string_view diskName) {
-  std::optional<Text> name = build::searchName(diskName);
-  if (diskName.starts_with('.') || !name) return;
-  Match created{*name, std::string(diskName), false, false};
+void Listing::Index::recordCreated(Match created) {
+  char mark = 0;
   for (std::uint32_t same = anyMarked_ ? firstUpper(upperBytes(created.name)) : noEntry;
-       same != noEntry && !created.marked; same = nextSameUpper_[same]) {
-    created.marked = entries_[same].marked;
+       same != noEntry && mark == 0; same = nextSameUpper_[same]) {
+    mark = marked_[same];
   }
-  auto position = std::lower_bound(entries_.begin(), entries_.end(), created, inOrder);
-  if (position != entries_.end() && position->diskName == created.diskName) return;
-  const auto at = static_cast<std::size_t>(position - entries_.begin());
-  upperNames_.insert(upperNames_.begin() + static_cast<std::ptrdiff_t>(at),
-                     upperBytes(created.name));
-  entries_.insert(position, std::move(created));
-  nextSameUpper_.insert(nextSameUpper_.begin() + static_cast<std::ptrdiff_t>(at), noEntry);
+  auto position = std::lower_bound(entries.begin(), entries.end(), created, inOrder);
+  if (position != entries.end() && position->diskName == created.diskName) return;
+  const auto at = static_cast<std::size_t>(position - entries.begin());
+  const auto offset = static_cast<std::ptrdiff_t>(at);
+  upperNames_.insert(upperNames_.begin() + offset, upperBytes(created.name));
+  entries.insert(position, std::move(created));
+  marked_.insert(marked_.begin() + offset, mark);
+  nextSameUpper_.insert(nextSameUpper_.begin() + offset, noEntry);
   if (groupsStale_) return;
   // Kept up to date rather than rebuilt: the lookups of a list check follow this record.
   for (std::uint32_t& next : nextSameUpper_) next += next != noEntry && next >= at ? 1 : 0;
@@ -246,15 +235,118 @@ void Listing::recordCreated(std::string_view diskName) {
   nextSameUpper_[before] = static_cast<std::uint32_t>(at);
 }
 
-void Listing::recordRemoved(std::string_view diskName) {
-  auto removed = std::find_if(entries_.begin(), entries_.end(),
-                              [&](const Match& entry) { return entry.diskName == diskName; });
-  if (removed == entries_.end()) return;
-  const auto at = static_cast<std::size_t>(removed - entries_.begin());
-  entries_.erase(removed);
-  upperNames_.erase(upperNames_.begin() + static_cast<std::ptrdiff_t>(at));
-  nextSameUpper_.erase(nextSameUpper_.begin() + static_cast<std::ptrdiff_t>(at));
+void Listing::Index::recordRemoved(std::size_t at) {
+  const auto offset = static_cast<std::ptrdiff_t>(at);
+  entries.erase(entries.begin() + offset);
+  upperNames_.erase(upperNames_.begin() + offset);
+  marked_.erase(marked_.begin() + offset);
+  nextSameUpper_.erase(nextSameUpper_.begin() + offset);
   groupsStale_ = true;
+}
+
+Listing::Listing() : index_(std::make_unique<Index>()) {}
+Listing::~Listing() = default;
+Listing::Listing(Listing&&) noexcept = default;
+Listing& Listing::operator=(Listing&&) noexcept = default;
+
+Listing Listing::read(std::string_view directory) {
+  Listing listing;
+  Index& index = *listing.index_;
+  index.hostDirectory = hostPath(directory);
+  if (!index.hostDirectory.empty()) {
+    host::DirectoryEntries read = host::readDirectory(index.hostDirectory);
+    index.entries = std::move(read.visible);
+    index.unseenEntries = read.unseen;
+  }
+  index.build();
+  return listing;
+}
+
+const std::string& Listing::hostDirectory() const {
+  return index_->hostDirectory;
+}
+
+// Entries of equal returned names (kavren-dos shows foo.zip and FOO.ZIP both as FOO.ZIP) come
+// once: the first spelling in byte order, the one that opening the name reaches.
+void Listing::forEachMatch(std::string_view wildcard, SearchMask mask,
+                           const std::function<void(const Match&)>& visit) const {
+  host::checkInterrupt();
+  // Either build's "*.*" matches every name.
+  const bool everything = wildcard == "*.*";
+  const std::vector<Match>& entries = index_->entries;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Match& entry = entries[i];
+    if (i > 0 && entries[i - 1].name == entry.name) continue;
+    if (admitted(entry, mask) && (everything || build::wildcardMatches(wildcard, entry.name))) {
+      visit(entry);
+    }
+  }
+}
+
+std::vector<Match> Listing::matches(std::string_view wildcard, SearchMask mask) const {
+  std::vector<Match> found;
+  forEachMatch(wildcard, mask, [&](const Match& match) { found.push_back(match); });
+  return found;
+}
+
+bool Listing::anyMatch(std::string_view wildcard, SearchMask mask) const {
+  host::checkInterrupt();
+  const std::optional<Text> exact = build::exactName(wildcard);
+  if (!exact) return !matches(wildcard, mask).empty();
+  return index_->firstAdmitted(*exact, mask) != nullptr;
+}
+
+const Match* Listing::exactMatch(std::string_view name, SearchMask mask) const {
+  const std::optional<Text> exact = build::exactName(name);
+  return exact ? index_->firstAdmitted(*exact, mask) : nullptr;
+}
+
+Text Listing::pathToEntry(const Text& path, const Match& entry) const {
+  const std::string_view written = path.view().substr(directoryLength(path));
+  if (!equalIgnoringCase(written, entry.name)) return path;
+  const std::optional<std::string_view> reached = index_->storedNameReached(written);
+  return reached && *reached == entry.diskName ? index_->wholeHostPath(path, entry.diskName) : path;
+}
+
+std::string Listing::hostPathOfEntry(const Match& entry) const {
+  return host::joinHost(index_->hostDirectory, entry.diskName);
+}
+
+Text Listing::pathToName(const Text& path) const {
+  const std::string_view written = path.view().substr(directoryLength(path));
+  const std::optional<std::string_view> reached = index_->storedNameReached(written);
+  if (!reached) return path;
+  return index_->wholeHostPath(path, reached->empty() ? written : *reached);
+}
+
+std::string_view Listing::upperName(const Match& entry) const {
+  const std::size_t at = index_->positionOf(entry);
+  return at < index_->entries.size() ? index_->upperName(at) : std::string_view();
+}
+
+bool Listing::markName(const Match& entry) {
+  const std::size_t at = index_->positionOf(entry);
+  return at < index_->entries.size() && index_->markName(at);
+}
+
+bool Listing::marked(const Match& entry) const {
+  const std::size_t at = index_->positionOf(entry);
+  return at < index_->entries.size() && index_->marked(at);
+}
+
+void Listing::recordCreated(std::string_view diskName) {
+  std::optional<Text> name = build::searchName(diskName);
+  if (diskName.starts_with('.') || !name) return;
+  index_->recordCreated(Match{*name, std::string(diskName), false, false});
+}
+
+void Listing::recordRemoved(std::string_view diskName) {
+  const std::vector<Match>& entries = index_->entries;
+  auto removed = std::find_if(entries.begin(), entries.end(),
+                              [&](const Match& entry) { return entry.diskName == diskName; });
+  if (removed != entries.end()) {
+    index_->recordRemoved(static_cast<std::size_t>(removed - entries.begin()));
+  }
 }
 
 }  // namespace kavren::platform

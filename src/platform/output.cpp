@@ -5,7 +5,7 @@
 
 #include "platform/build.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/runtime.h"
 
 namespace kavren::platform {
 

@@ -1,33 +1,129 @@
-// What every host's output file does alike: the copied lines gathered for large writes.
+// What an output file does on every host, over the host's primitives: the Ctrl-Z cut before an
+// append, one write per entry cut back when it fails, the copied lines gathered for large
+// writes, and the flush to disk at the end.
 
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/files.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/paths.h"
+#include "platform/reading.h"
 
 namespace kavren::platform {
 
 namespace {
 
+constexpr std::size_t appendScan = 128;
 constexpr std::size_t copyChunk = std::size_t{1024} * 1024;
 
+Done writeAllAt(int fd, std::string_view bytes, std::uint64_t offset) {
+  while (!bytes.empty()) {
+    Result<std::size_t> written = host::writeAt(fd, bytes, offset);
+    if (!written) return written.failure();
+    if (*written == 0) return Failure{ENOSPC};
+    bytes.remove_prefix(*written);
+    offset += *written;
+  }
+  return done();
+}
+
+// The first failure of the steps, each of which was taken.
+Done firstFailure(std::initializer_list<Done> steps) {
+  for (const Done& step : steps) {
+    if (!step) return step;
+  }
+  return done();
+}
+
 }  // namespace
+
+OutputFile::OutputFile(int fd, std::uint64_t size, int lastByte)
+    : fd_(fd), size_(size), lastByte_(lastByte) {}
+
+// A result is read only after its check, so none of its accessors throws here.
+OutputFile::~OutputFile() {  // NOLINT(bugprone-exception-escape)
+  if (fd_ < 0) return;
+  static_cast<void>(flushCopied());
+  static_cast<void>(host::closeFile(fd_));
+}
+
+Result<std::unique_ptr<OutputFile>> OutputFile::create(std::string_view path) {
+  const std::string host = hostPath(path);
+  if (host.empty()) return Failure{ENOENT};
+  Result<int> fd = host::createFile(host);
+  if (!fd) return fd.failure();
+  return std::unique_ptr<OutputFile>(new OutputFile(*fd, 0, -1));
+}
+
+Result<std::unique_ptr<OutputFile>> OutputFile::append(std::string_view path) {
+  const std::string host = hostPath(path);
+  if (host.empty()) return Failure{ENOENT};
+  Result<int> fd = host::openExisting(host);
+  if (!fd) return fd.failure();
+  std::unique_ptr<OutputFile> file(new OutputFile(*fd, 0, -1));
+  Result<std::uint64_t> size = host::fileSize(*fd);
+  if (!size) return size.failure();
+  std::uint64_t end = *size;
+  unsigned char tail[appendScan];
+  const std::size_t scanned = static_cast<std::size_t>(std::min<std::uint64_t>(end, appendScan));
+  Result<std::size_t> got = host::readAt(*fd, tail, scanned, end - scanned);
+  const std::size_t scannedBytes = got ? *got : 0;
+  const unsigned char* stop = std::find(tail, tail + scannedBytes, ctrlZ);
+  if (stop != tail + scannedBytes) {
+    end = end - scanned + static_cast<std::uint64_t>(stop - tail);
+    if (Done cut = host::truncateFile(*fd, end); !cut) return cut.failure();
+  }
+  file->size_ = end;
+  unsigned char last = 0;
+  if (end > 0) {
+    Result<std::size_t> lastRead = host::readAt(*fd, &last, 1, end - 1);
+    if (lastRead && *lastRead == 1) file->lastByte_ = last;
+  }
+  return file;
+}
+
+Done OutputFile::write(std::string_view text) {
+  host::checkInterrupt();
+  static_cast<void>(flushCopied());  // its failure shows in finish()
+  if (text.empty()) return done();
+  Result<std::size_t> written = host::writeAt(fd_, text, size_);
+  if (!written || *written != text.size()) {
+    // A full disk or the file-size limit: the entry goes whole or not at all.
+    if (Done cut = host::truncateFile(fd_, size_); !cut && copied_) copied_ = cut;
+    return written ? Done(Failure{ENOSPC}) : Done(written.failure());
+  }
+  size_ += text.size();
+  lastByte_ = static_cast<unsigned char>(text.back());
+  return done();
+}
 
 void OutputFile::copy(std::string_view text) {
   if (text.empty()) return;
   // Kept across flushes: the buffer grows once, not by doubling through every list.
-  if (copied_.capacity() < copyChunk) copied_.reserve(copyChunk);
-  copied_.append(text);
+  if (copyBuffer_.capacity() < copyChunk) copyBuffer_.reserve(copyChunk);
+  copyBuffer_.append(text);
   size_ += text.size();
   lastByte_ = static_cast<unsigned char>(text.back());
-  if (copied_.size() >= copyChunk) flushCopied();
+  if (copyBuffer_.size() >= copyChunk) static_cast<void>(flushCopied());
 }
 
-bool OutputFile::flushCopied() {
-  if (!copied_.empty()) {
+Done OutputFile::flushCopied() {
+  if (!copyBuffer_.empty()) {
     host::checkInterrupt();
-    if (!host::writeAllAt(fd_, copied_, size_ - copied_.size())) copyFailed_ = true;
-    copied_.clear();
+    Done written = writeAllAt(fd_, copyBuffer_, size_ - copyBuffer_.size());
+    if (!written && copied_) copied_ = written;
+    copyBuffer_.clear();
   }
-  return !copyFailed_;
+  return copied_;
+}
+
+Done OutputFile::finish() {
+  Done flushed = flushCopied();
+  Done synced = host::syncFile(fd_);
+  Done closed = host::closeFile(fd_);
+  fd_ = -1;
+  return firstFailure({flushed, synced, closed});
 }
 
 }  // namespace kavren::platform

@@ -1,12 +1,26 @@
-// The path texts that every host takes apart the same way.
+// The path texts that every host reads the same way.
 
 #include <algorithm>
 #include <string_view>
 
 #include "platform/build.h"
 #include "platform/host.h"
+#include "platform/paths.h"
 
-namespace kavren::platform::host {
+namespace kavren::platform {
+
+bool holdsCommandSyntax(std::string_view hostPath) {
+  const std::string_view punctuation = host::commandPlainPunctuation();
+  for (char c : hostPath) {
+    auto byte = static_cast<unsigned char>(c);
+    bool plain = byte >= 128 || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                 (byte >= '0' && byte <= '9') || punctuation.find(c) != std::string_view::npos;
+    if (!plain) return true;
+  }
+  return false;
+}
+
+namespace host {
 
 // The system's calls end a path at its first NUL byte, so kavren's rules must end it there too:
 // "..<NUL>" would otherwise pass as a name and then lead above the drive's root.
@@ -14,4 +28,6 @@ std::string_view cutName(std::string_view path) {
   return path.substr(0, std::min(path.find('\0'), build::nameLimit()));
 }
 
-}  // namespace kavren::platform::host
+}  // namespace host
+
+}  // namespace kavren::platform

@@ -10,15 +10,14 @@
 #include <vector>
 
 #include "base/path.h"
+#include "platform/files.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/paths.h"
+#include "platform/posix_host.h"
 
 namespace kavren::platform {
 
 namespace {
-
-constexpr unsigned char ctrlZ = 26;
-constexpr std::size_t appendScan = 128;
 
 // The status of what stands at the path, a link counting as what it points to; nothing when
 // nothing stands there.
@@ -28,13 +27,24 @@ std::optional<struct stat> statusOf(const std::string& host) {
   return std::nullopt;
 }
 
-bool writable(const struct stat& status) {
-  return !S_ISDIR(status.st_mode) && !host::readOnly(status.st_mode);
+// Whether the file may be written, emptied, replaced or deleted: neither a directory nor
+// read-only.
+Done writable(const struct stat& status) {
+  if (S_ISDIR(status.st_mode)) return Failure{EISDIR};
+  if (host::readOnly(status.st_mode)) return Failure{EACCES};
+  return done();
 }
 
-bool removeFile(const std::string& host) {
+Done systemCall(int result) {
+  if (result != 0) return Failure{errno};
+  return done();
+}
+
+Done removeFile(const std::string& host) {
   std::optional<struct stat> status = statusOf(host);
-  return status && writable(*status) && unlink(host.c_str()) == 0;
+  if (!status) return Failure{ENOENT};
+  if (Done allowed = writable(*status); !allowed) return allowed;
+  return systemCall(unlink(host.c_str()));
 }
 
 void syncDirectoryOf(const std::string& host) {
@@ -45,26 +55,65 @@ void syncDirectoryOf(const std::string& host) {
   close(fd);
 }
 
+Result<int> openFile(const std::string& host, int flags) {
+  const int fd =
+      host::retryInterrupted([&] { return open(host.c_str(), flags | O_CLOEXEC, 0666); });
+  if (fd < 0) return Failure{errno};
+  return fd;
+}
+
 }  // namespace
 
 namespace host {
 
-bool writeAllAt(int fd, std::string_view bytes, std::uint64_t offset) {
-  while (!bytes.empty()) {
-    ssize_t written = retryInterrupted(
-        [&] { return pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)); });
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-    offset += static_cast<std::uint64_t>(written);
+Result<int> createFile(const std::string& hostPath) {
+  if (std::optional<struct stat> status = statusOf(hostPath)) {
+    if (Done allowed = writable(*status); !allowed) return allowed.failure();
   }
-  return true;
+  return openFile(hostPath, O_WRONLY | O_CREAT | O_TRUNC);
+}
+
+Result<int> openExisting(const std::string& hostPath) {
+  std::optional<struct stat> status = statusOf(hostPath);
+  if (!status) return Failure{ENOENT};
+  if (Done allowed = writable(*status); !allowed) return allowed.failure();
+  return openFile(hostPath, O_RDWR);
+}
+
+Result<std::uint64_t> fileSize(int fd) {
+  struct stat status;
+  if (fstat(fd, &status) != 0) return Failure{errno};
+  return static_cast<std::uint64_t>(status.st_size);
+}
+
+Result<std::size_t> readAt(int fd, unsigned char* buffer, std::size_t size, std::uint64_t offset) {
+  const ssize_t got =
+      retryInterrupted([&] { return pread(fd, buffer, size, static_cast<off_t>(offset)); });
+  if (got < 0) return Failure{errno};
+  return static_cast<std::size_t>(got);
+}
+
+Result<std::size_t> writeAt(int fd, std::string_view bytes, std::uint64_t offset) {
+  const ssize_t written = retryInterrupted(
+      [&] { return pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)); });
+  if (written < 0) return Failure{errno};
+  return static_cast<std::size_t>(written);
+}
+
+Done truncateFile(int fd, std::uint64_t size) {
+  return systemCall(ftruncate(fd, static_cast<off_t>(size)));
+}
+
+Done syncFile(int fd) {
+  return systemCall(fsync(fd));
 }
 
 }  // namespace host
 
-bool deleteFile(std::string_view path) {
+Done deleteFile(std::string_view path) {
   std::string host = hostPath(path);
-  return !host.empty() && removeFile(host);
+  if (host.empty()) return Failure{ENOENT};
+  return removeFile(host);
 }
 
 void deleteEverySpelling(std::string_view path) {
@@ -80,96 +129,27 @@ void deleteEverySpelling(std::string_view path) {
     }
     closedir(stream);
   }
-  for (const auto& spelling : spellings) removeFile(host::joinHost(directory, spelling));
-}
-
-OutputFile::OutputFile(int fd, std::uint64_t size, int lastByte)
-    : fd_(fd), size_(size), lastByte_(lastByte) {}
-
-std::unique_ptr<OutputFile> OutputFile::create(std::string_view path) {
-  std::string host = hostPath(path);
-  if (host.empty()) return nullptr;
-  std::optional<struct stat> status = statusOf(host);
-  if (status && !writable(*status)) return nullptr;
-  int fd = host::retryInterrupted(
-      [&] { return open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); });
-  if (fd < 0) return nullptr;
-  return std::unique_ptr<OutputFile>(new OutputFile(fd, 0, -1));
-}
-
-std::unique_ptr<OutputFile> OutputFile::append(std::string_view path) {
-  std::string host = hostPath(path);
-  if (host.empty()) return nullptr;
-  std::optional<struct stat> status = statusOf(host);
-  if (!status || !writable(*status)) return nullptr;
-  int fd = host::retryInterrupted([&] { return open(host.c_str(), O_RDWR | O_CLOEXEC); });
-  struct stat opened;
-  if (fd < 0 || fstat(fd, &opened) != 0) {
-    if (fd >= 0) close(fd);
-    return nullptr;
+  for (const auto& spelling : spellings) {
+    static_cast<void>(removeFile(host::joinHost(directory, spelling)));  // read-only ones stay
   }
-  auto size = static_cast<std::uint64_t>(opened.st_size);
-  unsigned char tail[appendScan];
-  std::size_t scanned = size < appendScan ? static_cast<std::size_t>(size) : appendScan;
-  ssize_t got = pread(fd, tail, scanned, static_cast<off_t>(size - scanned));
-  for (ssize_t i = 0; i < got; ++i) {
-    if (tail[i] != ctrlZ) continue;
-    size = size - scanned + static_cast<std::uint64_t>(i);
-    if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
-      close(fd);
-      return nullptr;
-    }
-    break;
-  }
-  unsigned char last = 0;
-  bool hasLast = size > 0 && pread(fd, &last, 1, static_cast<off_t>(size - 1)) == 1;
-  return std::unique_ptr<OutputFile>(new OutputFile(fd, size, hasLast ? last : -1));
 }
 
-OutputFile::~OutputFile() {
-  if (fd_ < 0) return;
-  flushCopied();
-  close(fd_);
-}
-
-bool OutputFile::write(std::string_view text) {
-  host::checkInterrupt();
-  flushCopied();
-  if (text.empty()) return true;
-  ssize_t written = host::retryInterrupted(
-      [&] { return pwrite(fd_, text.data(), text.size(), static_cast<off_t>(size_)); });
-  if (written != static_cast<ssize_t>(text.size())) {
-    // A full disk or the file-size limit: the entry goes whole or not at all.
-    if (ftruncate(fd_, static_cast<off_t>(size_)) != 0) copyFailed_ = true;
-    return false;
-  }
-  size_ += text.size();
-  lastByte_ = static_cast<unsigned char>(text.back());
-  return true;
-}
-
-bool OutputFile::finish() {
-  bool done = flushCopied();
-  done = fsync(fd_) == 0 && done;
-  done = close(fd_) == 0 && done;
-  fd_ = -1;
-  return done;
-}
-
-bool replaceFile(std::string_view replacement, std::string_view target) {
+Done replaceFile(std::string_view replacement, std::string_view target) {
   std::string from = hostPath(replacement);
   std::string to = hostPath(target);
-  if (from.empty() || to.empty()) return false;
+  if (from.empty() || to.empty()) return Failure{ENOENT};
   if (std::optional<struct stat> status = statusOf(to)) {
-    if (!writable(*status)) return false;
+    if (Done allowed = writable(*status); !allowed) return allowed;
     // Run as root, the new list must not pass to root: the board could no longer write it.
     // Without root the owner is kavren's own and chown is refused: nothing to keep then.
-    if (chown(from.c_str(), status->st_uid, status->st_gid) != 0 && errno != EPERM) return false;
-    if (chmod(from.c_str(), status->st_mode & 07777) != 0) return false;
+    if (chown(from.c_str(), status->st_uid, status->st_gid) != 0 && errno != EPERM) {
+      return Failure{errno};
+    }
+    if (Done kept = systemCall(chmod(from.c_str(), status->st_mode & 07777)); !kept) return kept;
   }
-  if (rename(from.c_str(), to.c_str()) != 0) return false;
+  if (Done renamed = systemCall(rename(from.c_str(), to.c_str())); !renamed) return renamed;
   syncDirectoryOf(to);
-  return true;
+  return done();
 }
 
 }  // namespace kavren::platform

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/locks.h"
+#include "platform/paths.h"
+#include "platform/posix_host.h"
 
 namespace kavren::platform {
 

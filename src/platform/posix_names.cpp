@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/text.h"
-#include "platform/host.h"
+#include "platform/posix_host.h"
 
 namespace kavren::platform::host {
 

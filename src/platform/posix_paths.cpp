@@ -14,7 +14,8 @@
 
 #include "base/path.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/paths.h"
+#include "platform/posix_host.h"
 
 namespace kavren::platform {
 
@@ -63,9 +64,10 @@ std::vector<std::string> componentsOf(std::string_view path) {
   return parts;
 }
 
-std::string join(const std::string& root, const std::vector<std::string>& parts) {
+// The drive's root joined with directory components; the host root for none.
+std::string pathFrom(const std::string& root, const std::vector<std::string>& parts) {
   std::string path = root;
-  for (const auto& part : parts) path.append("/").append(part);
+  for (const auto& part : parts) path = joinPath(path, part, '/');
   return path.empty() ? "/" : path;
 }
 
@@ -115,7 +117,7 @@ std::optional<Located> locate(std::string_view path) {
   if (path.starts_with('/')) {
     absolute.reserve(path.size() + 1);
     appendComponents(absolute, 0, path);
-    if (absolute.empty()) absolute = "/";
+    if (absolute.empty()) absolute.push_back('/');
     return Located{-1, std::move(absolute)};
   }
   int drive = current;
@@ -136,7 +138,8 @@ std::optional<Located> locate(std::string_view path) {
     for (const std::string& part : at.directory) absolute.append("/").append(part);
   }
   appendComponents(absolute, at.root.size(), path);
-  if (absolute.empty()) absolute = "/";
+  // One byte pushed, not a text assigned: GCC 12 sees a false overlap in the assignment.
+  if (absolute.empty()) absolute.push_back('/');
   return Located{drive, std::move(absolute)};
 }
 
@@ -159,7 +162,7 @@ void readDriveMap() {
   if (!c.exists) c = {true, "", "", {}};
   drives[hostRoot].exists = true;
   for (Drive& drive : drives) {
-    char* real = drive.exists ? realpath(join(drive.root, {}).c_str(), nullptr) : nullptr;
+    char* real = drive.exists ? realpath(pathFrom(drive.root, {}).c_str(), nullptr) : nullptr;
     drive.realRoot = real == nullptr ? drive.root : normalizedRoot(real);
     std::free(real);
   }
@@ -170,9 +173,11 @@ void readDriveMap() {
 [[maybe_unused]] const bool initialDriveMap = (readDriveMap(), true);
 
 std::string joinHost(std::string_view directory, std::string_view name) {
-  std::string path(directory);
-  if (!path.ends_with('/')) path += '/';
-  return path.append(name);
+  return joinPath(std::string(directory), name, '/');
+}
+
+std::string_view commandPlainPunctuation() {
+  return "/._-+,:@%";
 }
 
 std::optional<std::string> writtenPath(std::string_view path) {
@@ -195,8 +200,8 @@ void selectDrive(int drive) {
   if (drive < 0 || drive > letters || !drives[drive].exists) return;
   Drive& selected = drives[drive];
   // The directory may have gone since it was recorded: then the drive is at its root.
-  if (chdir(join(selected.root, selected.directory).c_str()) != 0) {
-    if (chdir(join(selected.root, {}).c_str()) != 0) return;
+  if (chdir(pathFrom(selected.root, selected.directory).c_str()) != 0) {
+    if (chdir(pathFrom(selected.root, {}).c_str()) != 0) return;
     selected.directory.clear();
   }
   current = drive;
@@ -233,17 +238,6 @@ std::string hostPath(std::string_view path) {
   host::checkInterrupt();
   std::optional<std::string> written = host::writtenPath(path);
   return written ? host::resolveCase(*written) : std::string();
-}
-
-bool holdsCommandSyntax(std::string_view hostPath) {
-  for (char c : hostPath) {
-    auto byte = static_cast<unsigned char>(c);
-    bool plain = byte >= 128 || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                 (byte >= '0' && byte <= '9') ||
-                 std::string_view("/._-+,:@%").find(c) != std::string_view::npos;
-    if (!plain) return true;
-  }
-  return false;
 }
 
 }  // namespace kavren::platform

@@ -8,7 +8,9 @@
 
 #include "platform/build.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/paths.h"
+#include "platform/posix_host.h"
+#include "platform/process.h"
 
 extern char** environ;
 
@@ -28,10 +30,10 @@ std::string shellCommand(std::string_view argumentText) {
 
 }  // namespace
 
-int runCommand(std::string_view interpreter, std::string_view argumentText) {
+Done runCommand(std::string_view interpreter, std::string_view argumentText) {
   host::flushOutput();
   std::string program = interpreter.empty() ? std::string() : hostPath(interpreter);
-  if (program.empty()) return ENOENT;
+  if (program.empty()) return Failure{ENOENT};
   std::string command = shellCommand(argumentText);
   std::string option = "-c";
   char* argv[] = {program.data(), option.data(), command.data(), nullptr};
@@ -52,14 +54,14 @@ int runCommand(std::string_view interpreter, std::string_view argumentText) {
   int failed = posix_spawn(&child, program.c_str(), &actions, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) return failed;
+  if (failed != 0) return Failure{failed};
   int status = 0;
   host::retryInterrupted([&] { return waitpid(child, &status, 0); });
   // The archiver wrote files, and may have set a directory's time back as it did.
   host::forgetDirectoryNames();
   host::forgetSearchedDirectory();
   host::checkInterrupt();
-  return 0;
+  return done();
 }
 
 }  // namespace kavren::platform

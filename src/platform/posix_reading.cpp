@@ -7,17 +7,17 @@
 #include <optional>
 
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/posix_host.h"
 
 namespace kavren::platform::host {
 
 // POSIX opens a directory for reading; kavren reads it as a missing file. The path as written
 // is tried first: where it opens, it is what resolving its letter case would reach, and most
 // paths opened are host paths from a listing.
-OpenedForReading openForReading(std::string_view path) {
+Result<int> openForReading(std::string_view path) {
   checkInterrupt();
   const std::optional<std::string> written = writtenPath(path);
-  if (!written) return {-1, true};
+  if (!written) return Failure{ENOENT};
   auto openAt = [](const std::string& host) {
     return retryInterrupted([&] { return open(host.c_str(), O_RDONLY | O_CLOEXEC); });
   };
@@ -30,23 +30,26 @@ OpenedForReading openForReading(std::string_view path) {
       error = errno;
     }
   }
-  if (fd < 0) return {-1, error == ENOENT || error == ENOTDIR};
+  if (fd < 0) return Failure{error == ENOTDIR ? ENOENT : error};
   struct stat status;
-  if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-    bool directory = S_ISDIR(status.st_mode);
-    close(fd);
-    return {-1, directory};
-  }
-  return {fd, false};
-}
-
-long readSome(int fd, unsigned char* buffer, std::size_t size) {
-  checkInterrupt();
-  return retryInterrupted([&] { return ::read(fd, buffer, size); });
-}
-
-void closeFile(int fd) {
+  const bool known = fstat(fd, &status) == 0;
+  if (known && !S_ISDIR(status.st_mode)) return fd;
+  // A file whose status cannot be taken failed to open; it is not missing.
+  error = known ? ENOENT : errno;
   close(fd);
+  return Failure{error};
+}
+
+Result<std::size_t> readSome(int fd, unsigned char* buffer, std::size_t size) {
+  checkInterrupt();
+  const ssize_t got = retryInterrupted([&] { return ::read(fd, buffer, size); });
+  if (got < 0) return Failure{errno};
+  return static_cast<std::size_t>(got);
+}
+
+Done closeFile(int fd) {
+  if (close(fd) != 0) return Failure{errno};
+  return done();
 }
 
 }  // namespace kavren::platform::host

@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <new>
 
+#include "base/failure.h"
 #include "platform/build.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/posix_host.h"
+#include "platform/runtime.h"
 
 extern char** environ;
 

@@ -12,7 +12,9 @@
 #include "base/path.h"
 #include "platform/build.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/listing.h"
+#include "platform/paths.h"
+#include "platform/posix_host.h"
 
 namespace kavren::platform {
 
@@ -40,34 +42,35 @@ std::optional<Match> visibleEntry(int directory, const std::string& diskName, un
 
 }  // namespace
 
-Listing Listing::read(std::string_view directory) {
-  Listing listing;
-  listing.hostDirectory_ = hostPath(directory);
-  if (listing.hostDirectory_.empty()) return listing;
-  if (DIR* stream = opendir(listing.hostDirectory_.c_str())) {
-    struct stat status;
-    const bool statusKnown = fstat(dirfd(stream), &status) == 0;
-    // Read first and made entries after, so that the entries are placed once.
-    std::vector<std::string> names;
-    std::vector<unsigned char> types;
-    while (const dirent* entry = readdir(stream)) {
-      names.emplace_back(entry->d_name);
-      types.push_back(entry->d_type);
-    }
-    listing.entries_.reserve(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      if (auto match = visibleEntry(dirfd(stream), names[i], types[i])) {
-        listing.entries_.push_back(std::move(*match));
-      } else if (!names[i].starts_with('.')) {
-        listing.unseenEntries_ = true;
-      }
-    }
-    closedir(stream);
-    if (statusKnown) host::keepDirectoryNames(listing.hostDirectory_, status, std::move(names));
+namespace host {
+
+DirectoryEntries readDirectory(const std::string& hostDirectory) {
+  DirectoryEntries read;
+  DIR* stream = opendir(hostDirectory.c_str());
+  if (stream == nullptr) return read;
+  struct stat status;
+  const bool statusKnown = fstat(dirfd(stream), &status) == 0;
+  // Read first and made entries after, so that the entries are placed once.
+  std::vector<std::string> names;
+  std::vector<unsigned char> types;
+  while (const dirent* entry = readdir(stream)) {
+    names.emplace_back(entry->d_name);
+    types.push_back(entry->d_type);
   }
-  listing.index();
-  return listing;
+  read.visible.reserve(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (auto match = visibleEntry(dirfd(stream), names[i], types[i])) {
+      read.visible.push_back(std::move(*match));
+    } else if (!names[i].starts_with('.')) {
+      read.unseen = true;
+    }
+  }
+  closedir(stream);
+  if (statusKnown) keepDirectoryNames(hostDirectory, status, std::move(names));
+  return read;
 }
+
+}  // namespace host
 
 namespace {
 

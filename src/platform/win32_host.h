@@ -8,17 +8,20 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
+
 namespace kavren::platform::win32 {
+
+// A system error code (GetLastError's) as the errno number that the platform reports.
+int errorNumber(DWORD error);
+inline Failure lastFailure() {
+  return Failure{errorNumber(GetLastError())};
+}
 
 // The attributes of what stands at the host path; INVALID_FILE_ATTRIBUTES when nothing does.
 DWORD attributesOf(const std::string& hostPath);
 inline bool isDirectory(DWORD attributes) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-// A file that may be written, emptied, replaced or deleted: no directory, no read-only attribute.
-inline bool writable(DWORD attributes) {
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
 }
 
 // Opens a file with every sharing mode, so that the list can be appended to and replaced while
@@ -27,11 +30,10 @@ HANDLE openFile(const std::string& hostPath, DWORD access, DWORD disposition);
 
 // The platform's file objects keep a C run-time descriptor: the handle is handed over to it
 // (and closed when that fails), taken back for each call and closed with host::closeFile.
-int adopt(HANDLE handle);
+Result<int> adopt(HANDLE handle);
 HANDLE handleOf(int descriptor);
 
-// Reads on from where the last read ended, or at an offset; false when the system call fails.
+// Reads on from where the last read ended; false when the system call fails.
 bool readNext(int descriptor, void* buffer, std::size_t size, DWORD& got);
-bool readAt(int descriptor, void* buffer, std::size_t size, std::uint64_t offset, DWORD& got);
 
 }  // namespace kavren::platform::win32

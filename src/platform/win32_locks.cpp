@@ -5,7 +5,8 @@
 #include <cstdio>
 
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/locks.h"
+#include "platform/paths.h"
 #include "platform/win32_host.h"
 
 namespace kavren::platform {

@@ -6,7 +6,7 @@
 
 #include "base/path.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/paths.h"
 #include "platform/win32_host.h"
 
 namespace kavren::platform {
@@ -74,9 +74,12 @@ std::string driveVariable(int drive) {
 namespace host {
 
 std::string joinHost(std::string_view directory, std::string_view name) {
-  std::string path(directory);
-  if (!path.empty() && !isSeparator(path.back())) path += '\\';
-  return path.append(name);
+  return joinPath(std::string(directory), name, '\\');
+}
+
+// What cmd.exe reads as plain text rather than syntax or the end of an argument.
+std::string_view commandPlainPunctuation() {
+  return "\\/._-+:@#$~'[]{}";
 }
 
 }  // namespace host
@@ -129,19 +132,6 @@ std::string hostPath(std::string_view path) {
   const int drive = driveNamed(native);
   if (drive != noDrive && !driveExists(drive)) return {};
   return spelledAsStored(fullPath(native));
-}
-
-// What cmd.exe reads as syntax or as the end of an argument: everything but letters, digits,
-// bytes 128 to 255 and \ / . _ - + : @ # $ ~ ' [ ] { }.
-bool holdsCommandSyntax(std::string_view hostPath) {
-  for (char c : hostPath) {
-    auto byte = static_cast<unsigned char>(c);
-    bool plain = byte >= 128 || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                 (byte >= '0' && byte <= '9') ||
-                 std::string_view("\\/._-+:@#$~'[]{}").find(c) != std::string_view::npos;
-    if (!plain) return true;
-  }
-  return false;
 }
 
 }  // namespace kavren::platform

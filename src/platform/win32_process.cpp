@@ -3,7 +3,8 @@
 
 #include "platform/build.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/win32_host.h"
 
 namespace kavren::platform {
@@ -32,10 +33,10 @@ HANDLE inheritable(DWORD stream) {
 
 }  // namespace
 
-int runCommand(std::string_view interpreter, std::string_view argumentText) {
+Done runCommand(std::string_view interpreter, std::string_view argumentText) {
   host::flushOutput();
   std::string program = interpreter.empty() ? std::string() : hostPath(interpreter);
-  if (program.empty()) return ERROR_FILE_NOT_FOUND;
+  if (program.empty()) return Failure{ENOENT};
   std::string commandLine = commandLineOf(program, argumentText);
 
   STARTUPINFOA startup = {};
@@ -47,14 +48,14 @@ int runCommand(std::string_view interpreter, std::string_view argumentText) {
   PROCESS_INFORMATION child = {};
   const bool started = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                                       0, nullptr, nullptr, &startup, &child) != 0;
-  const DWORD error = started ? 0 : GetLastError();
+  const Failure failure = started ? Failure{} : win32::lastFailure();
   if (startup.hStdInput != INVALID_HANDLE_VALUE) CloseHandle(startup.hStdInput);
-  if (!started) return static_cast<int>(error);
+  if (!started) return failure;
   WaitForSingleObject(child.hProcess, INFINITE);
   CloseHandle(child.hThread);
   CloseHandle(child.hProcess);
   host::checkInterrupt();
-  return 0;
+  return done();
 }
 
 }  // namespace kavren::platform

@@ -3,26 +3,30 @@
 #include <io.h>
 
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/paths.h"
 #include "platform/win32_host.h"
 
 namespace kavren::platform::host {
 
-OpenedForReading openForReading(std::string_view path) {
+Result<int> openForReading(std::string_view path) {
   std::string host = hostPath(path);
   DWORD attributes = win32::attributesOf(host);
-  if (attributes == INVALID_FILE_ATTRIBUTES || win32::isDirectory(attributes)) return {-1, true};
-  return {win32::adopt(win32::openFile(host, GENERIC_READ, OPEN_EXISTING)), false};
+  if (attributes == INVALID_FILE_ATTRIBUTES || win32::isDirectory(attributes)) {
+    return Failure{ENOENT};
+  }
+  return win32::adopt(win32::openFile(host, GENERIC_READ, OPEN_EXISTING));
 }
 
-long readSome(int fd, unsigned char* buffer, std::size_t size) {
+Result<std::size_t> readSome(int fd, unsigned char* buffer, std::size_t size) {
   checkInterrupt();
   DWORD got = 0;
-  return win32::readNext(fd, buffer, size, got) ? static_cast<long>(got) : -1;
+  if (!win32::readNext(fd, buffer, size, got)) return win32::lastFailure();
+  return static_cast<std::size_t>(got);
 }
 
-void closeFile(int fd) {
-  _close(fd);
+Done closeFile(int fd) {
+  if (_close(fd) != 0) return Failure{errno};
+  return done();
 }
 
 }  // namespace kavren::platform::host

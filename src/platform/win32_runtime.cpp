@@ -4,9 +4,10 @@
 #include <cstdlib>
 #include <new>
 
+#include "base/failure.h"
 #include "platform/build.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/runtime.h"
 #include "platform/win32_host.h"
 
 namespace kavren::platform {

@@ -8,7 +8,7 @@
 #include "base/path.h"
 #include "platform/build.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/listing.h"
 #include "platform/win32_host.h"
 
 namespace kavren::platform {
@@ -40,27 +40,26 @@ std::optional<Match> visibleEntry(const std::string& directory, const WIN32_FIND
 
 }  // namespace
 
-Listing Listing::read(std::string_view directory) {
-  Listing listing;
-  listing.hostDirectory_ = hostPath(directory);
-  if (listing.hostDirectory_.empty()) return listing;
+namespace host {
+
+DirectoryEntries readDirectory(const std::string& hostDirectory) {
+  DirectoryEntries read;
   WIN32_FIND_DATAA found;
-  HANDLE search =
-      FindFirstFileExA(host::joinHost(listing.hostDirectory_, "*").c_str(), FindExInfoBasic, &found,
-                       FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      if (auto match = visibleEntry(listing.hostDirectory_, found)) {
-        listing.entries_.push_back(std::move(*match));
-      } else if (!isDotEntry(found.cFileName)) {
-        listing.unseenEntries_ = true;
-      }
-    } while (FindNextFileA(search, &found) != 0);
-    FindClose(search);
-  }
-  listing.index();
-  return listing;
+  HANDLE search = FindFirstFileExA(joinHost(hostDirectory, "*").c_str(), FindExInfoBasic, &found,
+                                   FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (search == INVALID_HANDLE_VALUE) return read;
+  do {
+    if (auto match = visibleEntry(hostDirectory, found)) {
+      read.visible.push_back(std::move(*match));
+    } else if (!isDotEntry(found.cFileName)) {
+      read.unseen = true;
+    }
+  } while (FindNextFileA(search, &found) != 0);
+  FindClose(search);
+  return read;
 }
+
+}  // namespace host
 
 std::vector<Match> search(std::string_view pattern, SearchMask mask) {
   pattern = host::cutName(pattern);

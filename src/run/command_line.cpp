@@ -1,6 +1,6 @@
 #include "run/command_line.h"
 
-#include "platform/platform.h"
+#include "platform/build_rules.h"
 #include "run/version.h"
 
 namespace kavren {

@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "platform/platform.h"
+#include "platform/runtime.h"
 #include "run/command_line.h"
 #include "run/program.h"
 

@@ -10,7 +10,8 @@
 #include "intake/dsc_reader.h"
 #include "intake/tic_reader.h"
 #include "lists/board_lists.h"
-#include "platform/platform.h"
+#include "platform/paths.h"
+#include "platform/runtime.h"
 #include "run/companions.h"
 #include "run/version.h"
 

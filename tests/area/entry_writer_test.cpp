@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "area/area_test_support.h"
+#include "platform/result_support.h"
 
 namespace kavren {
 namespace {
@@ -23,8 +24,9 @@ class EntryWriterTest : public ::testing::Test {
                       platform::LineStyle style = platform::LineStyle::crlf,
                       bool lastLineOpen = false) {
     writeFile(scratch.path("area/" + name), bytes);
-    EntryList list(platform::OutputFile::create(scratch.path("area/FILES.BBS")), style,
-                   lastLineOpen);
+    EntryList list(
+        testing::openedFile(platform::OutputFile::create(scratch.path("area/FILES.BBS"))), style,
+        lastLineOpen);
     const NewFile file{Text(scratch.path("area") + "\\" + name), scratch.path("area/" + name)};
     shown = writeEntry(file, board.board, list, lines).str();
     return readFile(scratch.path("area/FILES.BBS"));
@@ -129,7 +131,7 @@ TEST_F(EntryWriterTest, WritesInTheListStyleAndEndsAnOpenLastLineFirst) {
 
 TEST_F(EntryWriterTest, OpenLastLineIsEndedOnceBeforeTheFirstEntry) {
   writeFile(scratch.path("area/FILES.BBS"), "OLD.ZIP  open");
-  EntryList list(platform::OutputFile::append(scratch.path("area/FILES.BBS")),
+  EntryList list(testing::openedFile(platform::OutputFile::append(scratch.path("area/FILES.BBS"))),
                  platform::LineStyle::crlf, true);
   for (const std::string name : {"A.ZIP", "B.ZIP"}) {
     writeFile(scratch.path("area/" + name), "");
@@ -142,7 +144,8 @@ TEST_F(EntryWriterTest, OpenLastLineIsEndedOnceBeforeTheFirstEntry) {
 }
 
 TEST_F(EntryWriterTest, EntryThatCannotBeWrittenIsShownSo) {
-  EntryList list(platform::OutputFile::create("/dev/full"), platform::LineStyle::crlf, false);
+  EntryList list(testing::openedFile(platform::OutputFile::create("/dev/full")),
+                 platform::LineStyle::crlf, false);
   EXPECT_EQ(writeEntry({"\\DEV\\FOO.ZIP", "/dev/FOO.ZIP"}, board.board, list, lines).str(),
             "Entry could not be written");
 }

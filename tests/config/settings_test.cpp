@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/platform.h"
+#include "platform/runtime.h"
 #include "support/scratch.h"
 
 namespace kavren {

@@ -5,18 +5,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/result_support.h"
+#include "platform/runtime.h"
 #include "support/scratch.h"
 
 namespace kavren::platform {
 namespace {
 
+using testing::errorOf;
 using testing::exists;
+using testing::openedFile;
 using testing::readFile;
 using testing::ScratchDir;
 using testing::writeFile;
@@ -31,10 +36,10 @@ TEST(ReadOnly, RefusedForDeleteCreateAppendAndReplace) {
   writeFile(dir / "FILES.BBS", "kept\r\n");
   writeFile(dir / "new", "replacement");
   ASSERT_EQ(chmod((dir / "FILES.BBS").c_str(), 0444), 0);
-  EXPECT_FALSE(deleteFile(dir / "FILES.BBS"));
-  EXPECT_EQ(OutputFile::create(dir / "FILES.BBS"), nullptr);
-  EXPECT_EQ(OutputFile::append(dir / "files.bbs"), nullptr);
-  EXPECT_FALSE(replaceFile(dir / "new", dir / "FILES.BBS"));
+  EXPECT_EQ(errorOf(deleteFile(dir / "FILES.BBS")), EACCES);
+  EXPECT_EQ(errorOf(OutputFile::create(dir / "FILES.BBS")), EACCES);
+  EXPECT_EQ(errorOf(OutputFile::append(dir / "files.bbs")), EACCES);
+  EXPECT_EQ(errorOf(replaceFile(dir / "new", dir / "FILES.BBS")), EACCES);
   EXPECT_EQ(readFile(dir / "FILES.BBS"), "kept\r\n");
   EXPECT_EQ(readFile(dir / "new"), "replacement");
 }
@@ -45,8 +50,8 @@ TEST(DeleteFile, RemovesAFileInAnySpellingButNoDirectory) {
   testing::makeDirectories(dir / "sub");
   EXPECT_TRUE(deleteFile(dir / "FOO.TIC"));
   EXPECT_FALSE(exists(dir / "foo.tic"));
-  EXPECT_FALSE(deleteFile(dir / "FOO.TIC"));
-  EXPECT_FALSE(deleteFile(dir / "sub"));
+  EXPECT_EQ(errorOf(deleteFile(dir / "FOO.TIC")), ENOENT);
+  EXPECT_EQ(errorOf(deleteFile(dir / "sub")), EISDIR);
   EXPECT_TRUE(exists(dir / "sub"));
 }
 
@@ -94,22 +99,21 @@ TEST(ReplaceFile, MissingTargetTakesTheWrittenName) {
   writeFile(dir / "tmp", "new");
   EXPECT_TRUE(replaceFile(dir / "tmp", dir / "FILES.BBS"));
   EXPECT_EQ(readFile(dir / "FILES.BBS"), "new");
-  EXPECT_FALSE(replaceFile(dir / "tmp", dir / "FILES.BBS"));
+  EXPECT_EQ(errorOf(replaceFile(dir / "tmp", dir / "FILES.BBS")), ENOENT);
 }
 
 TEST(OutputFile, CreateEmptiesAndRefusesDirectories) {
   ScratchDir dir;
   writeFile(dir / "list", "old contents");
   testing::makeDirectories(dir / "sub");
-  auto file = OutputFile::create(dir / "LIST");
+  auto file = openedFile(OutputFile::create(dir / "LIST"));
   ASSERT_NE(file, nullptr);
-  EXPECT_EQ(file->size(), 0u);
   EXPECT_EQ(file->lastByte(), -1);
   EXPECT_TRUE(file->write("entry\r\n"));
   EXPECT_TRUE(file->finish());
   EXPECT_EQ(readFile(dir / "list"), "entry\r\n");
-  EXPECT_EQ(OutputFile::create(dir / "sub"), nullptr);
-  EXPECT_EQ(OutputFile::create("Q:\\LIST"), nullptr);
+  EXPECT_EQ(errorOf(OutputFile::create(dir / "sub")), EISDIR);
+  EXPECT_EQ(errorOf(OutputFile::create("Q:\\LIST")), ENOENT);
 }
 
 TEST(OutputFile, AppendCutsAtTheFirstCtrlZOfTheLast128Bytes) {
@@ -117,32 +121,32 @@ TEST(OutputFile, AppendCutsAtTheFirstCtrlZOfTheLast128Bytes) {
   writeFile(dir / "cut", "abc\r\n\x1A\x1Atail");
   writeFile(dir / "early", "\x1A" + std::string(200, 'x'));
   writeFile(dir / "empty", "");
-  auto cut = OutputFile::append(dir / "cut");
+  auto cut = openedFile(OutputFile::append(dir / "cut"));
   ASSERT_NE(cut, nullptr);
-  EXPECT_EQ(cut->size(), 5u);
   EXPECT_EQ(cut->lastByte(), '\n');
   EXPECT_TRUE(cut->write("new\r\n"));
   EXPECT_TRUE(cut->finish());
   EXPECT_EQ(readFile(dir / "cut"), "abc\r\nnew\r\n");
 
-  auto early = OutputFile::append(dir / "early");
+  auto early = openedFile(OutputFile::append(dir / "early"));
   ASSERT_NE(early, nullptr);
-  EXPECT_EQ(early->size(), 201u);
   EXPECT_EQ(early->lastByte(), 'x');
-  auto empty = OutputFile::append(dir / "empty");
+  EXPECT_TRUE(early->write("y"));
+  EXPECT_TRUE(early->finish());
+  EXPECT_EQ(readFile(dir / "early"), "\x1A" + std::string(200, 'x') + "y");
+  auto empty = openedFile(OutputFile::append(dir / "empty"));
   ASSERT_NE(empty, nullptr);
   EXPECT_EQ(empty->lastByte(), -1);
-  EXPECT_EQ(OutputFile::append(dir / "missing"), nullptr);
+  EXPECT_EQ(errorOf(OutputFile::append(dir / "missing")), ENOENT);
 }
 
 TEST(OutputFile, CopiedLinesReachTheFileWholeAfterWrites) {
   ScratchDir dir;
-  auto file = OutputFile::create(dir / "tmp");
+  auto file = openedFile(OutputFile::create(dir / "tmp"));
   ASSERT_NE(file, nullptr);
   std::string line(300, 'x');
   file->copy(line + "\r\n");
   file->copy("second\r\n");
-  EXPECT_EQ(file->size(), 310u);
   EXPECT_EQ(file->lastByte(), '\n');
   EXPECT_TRUE(file->finish());
   EXPECT_EQ(readFile(dir / "tmp"), line + "\r\nsecond\r\n");
@@ -155,14 +159,14 @@ int appendUnderSizeLimit(const std::string& path) {
   rlimit limit{};
   limit.rlim_cur = limit.rlim_max = 10;
   setrlimit(RLIMIT_FSIZE, &limit);
-  auto file = OutputFile::append(path);
-  bool fits = file->write("abc");
-  bool over = file->write("defghij") || file->size() != 8;
+  auto file = openedFile(OutputFile::append(path));
+  bool fits = static_cast<bool>(file->write("abc"));
+  bool over = static_cast<bool>(file->write("defghij"));
   struct stat status;
   bool cutBack = stat(path.c_str(), &status) == 0 && status.st_size == 8;
-  bool rest = file->write("xy");
-  bool full = file->write("k");
-  return fits && !over && cutBack && rest && !full && file->size() == 10 ? 0 : 1;
+  bool rest = static_cast<bool>(file->write("xy"));
+  bool full = static_cast<bool>(file->write("k"));
+  return fits && !over && cutBack && rest && !full ? 0 : 1;
 }
 
 TEST(OutputFile, FailedWriteIsCutBack) {

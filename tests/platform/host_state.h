@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/host.h"
+#include "platform/posix_host.h"
 
 namespace kavren::testing {
 

@@ -11,7 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/platform.h"
+#include "platform/locks.h"
+#include "platform/runtime.h"
 #include "support/scratch.h"
 
 namespace kavren::platform {

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/host_state.h"
-#include "platform/platform.h"
+#include "platform/locks.h"
 #include "support/scratch.h"
 
 namespace kavren::platform {

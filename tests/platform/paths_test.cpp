@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/host_state.h"
-#include "platform/platform.h"
+#include "platform/listing.h"
+#include "platform/paths.h"
+#include "platform/process.h"
 #include "support/scratch.h"
 
 namespace kavren::platform {
@@ -64,9 +66,8 @@ TEST(CaseResolution, SeesEntriesThatACommandMadeUnderAnUnchangedTime) {
   Listing::read(dir / "area");
   EXPECT_TRUE(search(wanted, SearchMask::files).empty());
   EXPECT_EQ(hostPath(wanted), wanted);
-  EXPECT_EQ(runCommand("/bin/sh", " /c cd " + (dir / "area") +
-                                      " && touch file_id.diz && touch -d @1000000000 . > nul"),
-            0);
+  EXPECT_TRUE(runCommand("/bin/sh", " /c cd " + (dir / "area") +
+                                        " && touch file_id.diz && touch -d @1000000000 . > nul"));
   EXPECT_EQ(hostPath(wanted), dir / "area/file_id.diz");
   EXPECT_EQ(search(wanted, SearchMask::files).size(), 1u);
 }

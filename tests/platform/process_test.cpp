@@ -10,11 +10,15 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/platform.h"
+#include "platform/process.h"
+#include "platform/result_support.h"
+#include "platform/runtime.h"
 #include "support/scratch.h"
 
 namespace kavren::platform {
 namespace {
+
+using testing::errorOf;
 
 using testing::readFile;
 using testing::ScratchDir;
@@ -67,7 +71,7 @@ TEST_F(RunCommand, ArgumentTextBecomesTheShellsCommand) {
     writeFile(capture, "");
     writeFile(dir / "answer", "yes\n");
     Redirected input(0, dir / "answer", O_RDONLY);
-    EXPECT_EQ(runCommand(interpreter, c.text), 0);
+    EXPECT_EQ(errorOf(runCommand(interpreter, c.text)), 0);
     // Standard input is the null device: a question finds no answer and the run goes on.
     EXPECT_EQ(readFile(record), interpreter + "|-c|" + c.command + "|\n[]\n");
   }
@@ -77,7 +81,7 @@ TEST_F(RunCommand, StandardOutputIsFlushedFirst) {
   {
     Redirected output(1, capture, toFile);
     write("pending line");
-    EXPECT_EQ(runCommand(interpreter, " /c x > nul"), 0);
+    EXPECT_EQ(errorOf(runCommand(interpreter, " /c x > nul")), 0);
   }
   EXPECT_EQ(readFile(record).substr(readFile(record).find("[]\n") + 3), "pending line");
 }
@@ -85,7 +89,7 @@ TEST_F(RunCommand, StandardOutputIsFlushedFirst) {
 TEST_F(RunCommand, TheShellSendsTheCommandsOutputToTheNullDevice) {
   {
     Redirected output(1, capture, toFile);
-    EXPECT_EQ(runCommand("/bin/sh", " /c echo child > nul"), 0);
+    EXPECT_EQ(errorOf(runCommand("/bin/sh", " /c echo child > nul")), 0);
   }
   EXPECT_EQ(readFile(capture), "");
 }
@@ -93,11 +97,11 @@ TEST_F(RunCommand, TheShellSendsTheCommandsOutputToTheNullDevice) {
 TEST_F(RunCommand, StartFailureGivesTheErrorNumber) {
   writeFile(dir / "plain", "");
   testing::makeDirectories(dir / "sub");
-  EXPECT_EQ(runCommand("", " /c x > nul"), 2);
-  EXPECT_EQ(runCommand(dir / "missing", " /c x > nul"), 2);
-  EXPECT_EQ(runCommand("Q:\\COMMAND.COM", " /c x > nul"), 2);
-  EXPECT_EQ(runCommand(dir / "plain", " /c x > nul"), EACCES);
-  EXPECT_EQ(runCommand(dir / "sub", " /c x > nul"), EACCES);
+  EXPECT_EQ(errorOf(runCommand("", " /c x > nul")), ENOENT);
+  EXPECT_EQ(errorOf(runCommand(dir / "missing", " /c x > nul")), ENOENT);
+  EXPECT_EQ(errorOf(runCommand("Q:\\COMMAND.COM", " /c x > nul")), ENOENT);
+  EXPECT_EQ(errorOf(runCommand(dir / "plain", " /c x > nul")), EACCES);
+  EXPECT_EQ(errorOf(runCommand(dir / "sub", " /c x > nul")), EACCES);
 }
 
 }  // namespace

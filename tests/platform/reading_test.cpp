@@ -1,17 +1,20 @@
 // Reading files: line styles, Ctrl-Z, the byte stream's statuses (on a real disk).
 
+#include <cerrno>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/platform.h"
+#include "platform/reading.h"
+#include "platform/result_support.h"
 #include "support/scratch.h"
 
 namespace kavren::platform {
 namespace {
 
+using testing::errorOf;
 using testing::ScratchDir;
 using testing::writeFile;
 
@@ -33,7 +36,7 @@ TEST_P(LineReaderTest, ReadsLinesInTheStyleOfTheFirstLineEnd) {
   ScratchDir dir;
   writeFile(dir / "list", GetParam().bytes);
   LineReader reader(dir / "list");
-  ASSERT_EQ(reader.opened(), LineReader::Opened::yes);
+  ASSERT_TRUE(reader.status());
   std::vector<std::string> lines;
   std::string line;
   bool lastEnded = false;
@@ -44,7 +47,7 @@ TEST_P(LineReaderTest, ReadsLinesInTheStyleOfTheFirstLineEnd) {
   EXPECT_EQ(lines, GetParam().lines);
   EXPECT_EQ(reader.style(), GetParam().style);
   EXPECT_EQ(lastEnded, GetParam().lastEnded);
-  EXPECT_FALSE(reader.failed());
+  EXPECT_TRUE(reader.status());
   EXPECT_FALSE(reader.next(line));
 }
 
@@ -95,9 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LineReader, DirectoryReadsAsMissing) {
   ScratchDir dir;
   testing::makeDirectories(dir / "FILES.BBS");
-  EXPECT_EQ(LineReader(dir / "FILES.BBS").opened(), LineReader::Opened::missing);
-  EXPECT_EQ(LineReader(dir / "absent").opened(), LineReader::Opened::missing);
-  EXPECT_EQ(LineReader("Q:\\UNMAPPED").opened(), LineReader::Opened::missing);
+  EXPECT_EQ(errorOf(LineReader(dir / "FILES.BBS").status()), ENOENT);
+  EXPECT_EQ(errorOf(LineReader(dir / "absent").status()), ENOENT);
+  EXPECT_EQ(errorOf(LineReader("Q:\\UNMAPPED").status()), ENOENT);
 }
 
 TEST(LineReader, FindsTheFileWhateverItsCase) {
@@ -113,23 +116,23 @@ TEST(ByteStream, GivesBytesThenStaysPastTheEnd) {
   ScratchDir dir;
   writeFile(dir / "cfg", "ab");
   ByteStream stream(dir / "cfg");
-  EXPECT_EQ(stream.status(), ByteStream::ok);
+  EXPECT_TRUE(stream.status());
   EXPECT_EQ(stream.readByte(), 'a');
   EXPECT_EQ(stream.readByte(), 'b');
-  EXPECT_EQ(stream.status(), ByteStream::ok);
+  EXPECT_TRUE(stream.status());
   EXPECT_EQ(stream.readByte(), 0);
-  EXPECT_EQ(stream.status(), ByteStream::pastEnd);
+  EXPECT_EQ(errorOf(stream.status()), ByteStream::pastEnd);
   EXPECT_EQ(stream.readByte(), 0);
-  EXPECT_EQ(stream.status(), ByteStream::pastEnd);
+  EXPECT_EQ(errorOf(stream.status()), ByteStream::pastEnd);
 }
 
 TEST(ByteStream, EmptyFileIsOkUntilTheFirstRead) {
   ScratchDir dir;
   writeFile(dir / "cfg", "");
   ByteStream stream(dir / "cfg");
-  EXPECT_EQ(stream.status(), ByteStream::ok);
+  EXPECT_TRUE(stream.status());
   EXPECT_EQ(stream.readByte(), 0);
-  EXPECT_EQ(stream.status(), ByteStream::pastEnd);
+  EXPECT_EQ(errorOf(stream.status()), ByteStream::pastEnd);
 }
 
 TEST(ByteStream, MissingFileOrDirectoryIsNotOpened) {
@@ -137,9 +140,10 @@ TEST(ByteStream, MissingFileOrDirectoryIsNotOpened) {
   testing::makeDirectories(dir / "sub");
   for (const std::string& path : {dir / "absent", dir / "sub"}) {
     ByteStream stream(path);
-    EXPECT_EQ(stream.status(), ByteStream::notOpened) << path;
+    EXPECT_FALSE(stream.opened()) << path;
+    EXPECT_EQ(errorOf(stream.status()), ENOENT) << path;
     EXPECT_EQ(stream.readByte(), 0);
-    EXPECT_EQ(stream.status(), ByteStream::notOpened);
+    EXPECT_EQ(errorOf(stream.status()), ENOENT);
   }
 }
 
@@ -147,11 +151,12 @@ TEST(ByteStream, ReadFailureSticks) {
   // Reading this file at offset 0 fails on Linux: no page is mapped there.
   if (!testing::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
   ByteStream stream("/proc/self/mem");
-  ASSERT_EQ(stream.status(), ByteStream::ok);
+  ASSERT_TRUE(stream.status());
   EXPECT_EQ(stream.readByte(), 0);
-  EXPECT_EQ(stream.status(), ByteStream::readFailed);
+  EXPECT_TRUE(stream.opened());
+  EXPECT_EQ(errorOf(stream.status()), EIO);
   EXPECT_EQ(stream.readByte(), 0);
-  EXPECT_EQ(stream.status(), ByteStream::readFailed);
+  EXPECT_EQ(errorOf(stream.status()), EIO);
 }
 
 }  // namespace

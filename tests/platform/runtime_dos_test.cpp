@@ -10,13 +10,20 @@
 
 #include <gtest/gtest.h>
 
+#include "base/failure.h"
 #include "platform/build.h"
+#include "platform/build_rules.h"
 #include "platform/host_state.h"
-#include "platform/platform.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/result_support.h"
+#include "platform/runtime.h"
 #include "support/scratch.h"
 
 namespace kavren::platform {
 namespace {
+
+using testing::errorOf;
 
 using testing::HostState;
 using testing::ScratchDir;
@@ -93,7 +100,7 @@ TEST(DosRunCommand, ArgumentTextIsCutTo126) {
   writeFile(shell, "#!/bin/sh\nprintf '%s' \"$2\" > " + dir / "record" + "\n");
   ASSERT_EQ(chmod(shell.c_str(), 0755), 0);
   std::string command = "UNZIP -o " + std::string(130, 'p') + " FILE_ID.DIZ";
-  EXPECT_EQ(runCommand(shell, " /c " + command + " > nul"), 0);
+  EXPECT_EQ(errorOf(runCommand(shell, " /c " + command + " > nul")), 0);
   // What the cut left of the text runs, still sent to the null device.
   EXPECT_EQ(testing::readFile(dir / "record"), command.substr(0, 122) + " > /dev/null");
 }

@@ -10,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include "base/failure.h"
 #include "platform/build.h"
+#include "platform/build_rules.h"
 #include "platform/host.h"
 #include "platform/host_state.h"
-#include "platform/platform.h"
+#include "platform/paths.h"
+#include "platform/runtime.h"
 #include "support/scratch.h"
 
 namespace kavren::platform {

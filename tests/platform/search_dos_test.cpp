@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/build.h"
-#include "platform/platform.h"
+#include "platform/listing.h"
+#include "platform/paths.h"
+#include "platform/reading.h"
 #include "support/scratch.h"
 
 namespace kavren::platform {
@@ -73,7 +75,7 @@ TEST(DosPaths, NamesAreCutTo79) {
   std::string longPath = dir.path() + "/" + std::string(100, 'a');
   EXPECT_EQ(hostPath(longPath), longPath.substr(0, 79));
   writeFile(longPath.substr(0, 79), "x");
-  EXPECT_EQ(ByteStream(longPath).status(), ByteStream::ok);
+  EXPECT_TRUE(ByteStream(longPath).status());
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/build.h"
-#include "platform/platform.h"
+#include "platform/listing.h"
 #include "support/scratch.h"
 
 namespace kavren::platform {
@@ -127,8 +127,8 @@ TEST(Listing, FilesRecordedAfterALookupAreFoundInTheOrderOfTheirSpellings) {
     ASSERT_NE(match, nullptr) << name;
     EXPECT_EQ(match->diskName, first);
   }
-  EXPECT_EQ(listing.pathOf(Text(dir.path() + "\\c.zip")).str(), dir / "c.zip");
-  EXPECT_EQ(listing.pathOf(Text(dir.path() + "\\b.zip")).str(), dir / "b.zip");
+  EXPECT_EQ(listing.pathToName(Text(dir.path() + "\\c.zip")).str(), dir / "c.zip");
+  EXPECT_EQ(listing.pathToName(Text(dir.path() + "\\b.zip")).str(), dir / "b.zip");
   EXPECT_FALSE(listing.anyMatch("A.ZIP", SearchMask::files));
 }
 
@@ -137,19 +137,19 @@ TEST(Listing, PathOfANameIsTheHostPathItsResolvingReaches) {
   ScratchDir dir;
   for (const char* file : {"b.zip", "B.Zip", "c.zip"}) writeFile(dir / file, "");
   const Listing listing = Listing::read(dir.path());
-  auto pathOf = [&](const std::string& name) {
-    return listing.pathOf(Text(dir.path() + "\\" + name)).str();
+  auto pathToName = [&](const std::string& name) {
+    return listing.pathToName(Text(dir.path() + "\\" + name)).str();
   };
-  EXPECT_EQ(pathOf("b.zip"), dir / "b.zip");
-  EXPECT_EQ(pathOf("B.ZIP"), dir / "B.Zip");  // the first spelling in byte order
-  EXPECT_EQ(pathOf("C.ZIP"), dir / "c.zip");
-  EXPECT_EQ(pathOf("$NEW$.TMP"), dir / "$NEW$.TMP");
+  EXPECT_EQ(pathToName("b.zip"), dir / "b.zip");
+  EXPECT_EQ(pathToName("B.ZIP"), dir / "B.Zip");  // the first spelling in byte order
+  EXPECT_EQ(pathToName("C.ZIP"), dir / "c.zip");
+  EXPECT_EQ(pathToName("$NEW$.TMP"), dir / "$NEW$.TMP");
   // A hidden name may exist in any letter case: the listing cannot tell.
-  EXPECT_EQ(pathOf(".HIDDEN"), dir.path() + "\\.HIDDEN");
+  EXPECT_EQ(pathToName(".HIDDEN"), dir.path() + "\\.HIDDEN");
 
   ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
   const Listing withUnseen = Listing::read(dir.path());
-  EXPECT_EQ(withUnseen.pathOf(Text(dir.path() + "\\C.ZIP")).str(), dir.path() + "\\C.ZIP");
+  EXPECT_EQ(withUnseen.pathToName(Text(dir.path() + "\\C.ZIP")).str(), dir.path() + "\\C.ZIP");
 }
 
 TEST(Listing, SortsAndFindsNamesAlikeInTheirFirstBytes) {

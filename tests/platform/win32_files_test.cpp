@@ -1,18 +1,24 @@
 // Writing, replacing and deleting files on Windows: the read-only attribute refused, and the
 // replace that keeps the target.
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/listing.h"
+#include "platform/reading.h"
+#include "platform/result_support.h"
 #include "platform/win32_test_support.h"
 #include "support/scratch.h"
 
 namespace kavren::platform {
 namespace {
 
+using testing::errorOf;
+using testing::openedFile;
 using testing::readFile;
 using testing::ScratchDir;
 using testing::writeFile;
@@ -22,10 +28,10 @@ TEST(Win32ReadOnly, RefusedForDeleteCreateAppendAndReplace) {
   writeFile(dir / "FILES.BBS", "kept\r\n");
   writeFile(dir / "new", "replacement");
   testing::addAttributes(dir / "FILES.BBS", FILE_ATTRIBUTE_READONLY);
-  EXPECT_FALSE(deleteFile(dir / "FILES.BBS"));
-  EXPECT_EQ(OutputFile::create(dir / "FILES.BBS"), nullptr);
-  EXPECT_EQ(OutputFile::append(dir / "files.bbs"), nullptr);
-  EXPECT_FALSE(replaceFile(dir / "new", dir / "FILES.BBS"));
+  EXPECT_EQ(errorOf(deleteFile(dir / "FILES.BBS")), EACCES);
+  EXPECT_EQ(errorOf(OutputFile::create(dir / "FILES.BBS")), EACCES);
+  EXPECT_EQ(errorOf(OutputFile::append(dir / "files.bbs")), EACCES);
+  EXPECT_EQ(errorOf(replaceFile(dir / "new", dir / "FILES.BBS")), EACCES);
   deleteEverySpelling(dir / "FILES.BBS");
   EXPECT_EQ(readFile(dir / "FILES.BBS"), "kept\r\n");
   EXPECT_EQ(readFile(dir / "new"), "replacement");
@@ -46,7 +52,7 @@ TEST(Win32Replace, TheReadListIsLetGoAndKeepsItsName) {
                              nullptr, OPEN_EXISTING, 0, nullptr);
   EXPECT_NE(alone, INVALID_HANDLE_VALUE);
   CloseHandle(alone);
-  auto temp = OutputFile::create(dir / "$KAVREN$.TMP");
+  auto temp = openedFile(OutputFile::create(dir / "$KAVREN$.TMP"));
   ASSERT_NE(temp, nullptr);
   ASSERT_TRUE(temp->write("new\r\n"));
   ASSERT_TRUE(temp->finish());
@@ -60,9 +66,8 @@ TEST(Win32Replace, TheReadListIsLetGoAndKeepsItsName) {
 TEST(Win32Append, CutsAtTheLastCtrlZAndAddsTheText) {
   ScratchDir dir;
   writeFile(dir / "FILES.BBS", "A.ZIP  one\r\n\x1A\x1A");
-  auto list = OutputFile::append(dir / "FILES.BBS");
+  auto list = openedFile(OutputFile::append(dir / "FILES.BBS"));
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(list->size(), 12u);
   EXPECT_EQ(list->lastByte(), '\n');
   ASSERT_TRUE(list->write("B.ZIP  two\r\n"));
   ASSERT_TRUE(list->finish());

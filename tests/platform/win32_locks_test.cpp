@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/platform.h"
+#include "platform/locks.h"
 #include "support/scratch.h"
 
 namespace kavren::platform {

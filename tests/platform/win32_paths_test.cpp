@@ -10,7 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/platform.h"
+#include "platform/paths.h"
+#include "platform/runtime.h"
 #include "platform/win32_test_support.h"
 #include "support/scratch.h"
 

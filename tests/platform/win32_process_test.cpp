@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/platform.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/result_support.h"
 #include "platform/win32_test_support.h"
 #include "support/scratch.h"
 
 namespace kavren::platform {
 namespace {
+
+using testing::errorOf;
 
 using testing::readFile;
 using testing::ScratchDir;
@@ -29,15 +33,15 @@ TEST(Win32RunCommand, CmdRunsTheTextAfterSlashCAndDiscardsTheOutput) {
                                   "\r\n@echo shown on no screen\r\n");
   const std::string text = " /c " + testing::backslashed(dir / "args.cmd") + " -o " +
                            testing::backslashed(dir / "A.ZIP") + " FILE_ID.DIZ > nul";
-  EXPECT_EQ(runCommand(interpreter(), text), 0);
+  EXPECT_EQ(errorOf(runCommand(interpreter(), text)), 0);
   EXPECT_EQ(readFile(dir / "args.txt"),
             "[-o][" + testing::backslashed(dir / "A.ZIP") + "][FILE_ID.DIZ]\r\n");
 }
 
 TEST(Win32RunCommand, AMissingInterpreterReportsTheSystemsCode) {
   ScratchDir dir;
-  EXPECT_EQ(runCommand("", " /c echo > nul"), 2);
-  EXPECT_EQ(runCommand(dir / "none.exe", " /c echo > nul"), 2);
+  EXPECT_EQ(errorOf(runCommand("", " /c echo > nul")), ENOENT);
+  EXPECT_EQ(errorOf(runCommand(dir / "none.exe", " /c echo > nul")), ENOENT);
 }
 
 TEST(Win32CommandSyntax, WhatCmdReadsAsSyntaxOrAsAnArgumentsEnd) {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/platform.h"
+#include "platform/listing.h"
 #include "platform/win32_test_support.h"
 #include "support/scratch.h"
 
@@ -61,7 +61,7 @@ TEST_F(Win32Search, ListingGivesNativeHostPaths) {
   EXPECT_EQ(listing.hostDirectory(), testing::backslashed(dir.path()));
   const Match* beta = listing.exactMatch("BETA.ZIP", SearchMask::files);
   ASSERT_NE(beta, nullptr);
-  EXPECT_EQ(listing.hostPathOf(*beta), testing::backslashed(dir / "beta.zip"));
+  EXPECT_EQ(listing.hostPathOfEntry(*beta), testing::backslashed(dir / "beta.zip"));
 }
 
 }  // namespace

@@ -1,0 +1,88 @@
+#pragma once
+
+// Directory search: the visible entries of a directory, read once and searched by wildcard or
+// looked up by name without regard to letter case.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/text.h"
+
+namespace kavren::platform {
+
+enum class SearchMask { files, filesAndDirectories };
+
+// One entry as a directory search returns it. Hidden entries (a leading point) and system
+// entries (neither a regular file nor a directory, dangling links included) never appear.
+struct Match {
+  Text name;             // as the search returns it (kavren-dos: the 8.3 name, upper case)
+  std::string diskName;  // the entry's name as stored
+  bool directory = false;
+  bool throughLink = false;  // the entry is a symbolic link (to a file or a directory)
+};
+
+// The visible entries of one directory, read once, in byte order of their names. Answers any
+// number of searches in that directory without reading it again.
+class Listing {
+ public:
+  // An unreadable or missing directory gives an empty listing.
+  static Listing read(std::string_view directory);
+
+  Listing();
+  ~Listing();
+  Listing(Listing&&) noexcept;
+  Listing& operator=(Listing&&) noexcept;
+
+  // Every entry whose name matches the wildcard mask (last component only) under the search
+  // mask, in byte order.
+  std::vector<Match> matches(std::string_view wildcard, SearchMask mask) const;
+  // The same matches, handed to `visit` one by one without copies; the listing must not change
+  // meanwhile.
+  void forEachMatch(std::string_view wildcard, SearchMask mask,
+                    const std::function<void(const Match&)>& visit) const;
+  // Whether matches() would return anything; an exact name costs a lookup, not a walk.
+  bool anyMatch(std::string_view wildcard, SearchMask mask) const;
+  // The entry matches() would return first for a name without wildcards; null when none.
+  const Match* exactMatch(std::string_view name, SearchMask mask) const;
+  // The name of one of this listing's entries upper-cased, as its lookups compare it.
+  std::string_view upperName(const Match& entry) const;
+
+  // Marks the entry, one of this listing's, and the spellings of its name ignoring case that
+  // follow it, the ones a search can show after it; false when it was marked already. A file
+  // recorded later under a marked name is marked too.
+  bool markName(const Match& entry);
+  // Whether markName() marked the entry, one of this listing's.
+  bool marked(const Match& entry) const;
+
+  // Records a file that kavren itself created or removed in this directory since the read.
+  void recordCreated(std::string_view diskName);
+  void recordRemoved(std::string_view diskName);
+
+  // The directory as the host spells it ("" when it could not be resolved).
+  const std::string& hostDirectory() const;
+
+  // The path to open an existing entry by: `path` (this directory joined with a name equal to
+  // the entry's ignoring case), or the entry's host path where that reaches the same file
+  // without `path` being looked for letter case again.
+  Text pathToEntry(const Text& path, const Match& entry) const;
+  // The path to open or create a name by (`path` is this directory joined with it): the host
+  // path that resolving `path` reaches, whether the name exists or not, when the listing can
+  // tell; else `path`.
+  Text pathToName(const Text& path) const;
+  // The entry's host path, always host-spelled, for a command that is to read the file.
+  std::string hostPathOfEntry(const Match& entry) const;
+
+ private:
+  class Index;  // the entries and their lookups, in listing.cpp
+  std::unique_ptr<Index> index_;
+};
+
+// A directory search for `pattern` (directory + wildcard): every match, in byte order. A
+// directory that cannot be read yields none.
+std::vector<Match> search(std::string_view pattern, SearchMask mask);
+
+}  // namespace kavren::platform

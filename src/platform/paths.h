@@ -1,0 +1,31 @@
+#pragma once
+
+// Drives, directories and host paths. kavren's paths are texts: `\` and `/` both separate
+// components, `X:` names a drive, and every component is found without regard to letter case.
+
+#include <string>
+#include <string_view>
+
+#include "base/text.h"
+
+namespace kavren::platform {
+
+// Drive numbers: 0 is A. `noDrive` is the host root when no drive holds the start directory.
+inline constexpr int noDrive = -1;
+int currentDrive();
+// Makes the drive current when it exists; otherwise nothing changes.
+void selectDrive(int drive);
+// The current directory of the current drive: no drive letter, no leading backslash.
+Text currentDirectory();
+// Results are ignored by every caller, as the run goes on wherever it is.
+void changeDirectory(std::string_view path);
+
+// The path as the host spells it: absolute, each existing component as it stands on disk.
+// Empty when the path names an unmapped drive.
+std::string hostPath(std::string_view path);
+
+// True when the host path holds a character the command interpreter would read as syntax:
+// anything but letters, digits, bytes 128 to 255 and the host's plain punctuation.
+bool holdsCommandSyntax(std::string_view hostPath);
+
+}  // namespace kavren::platform

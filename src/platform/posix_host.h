@@ -1,0 +1,57 @@
+#pragma once
+
+// The host code that the posix_*.cpp files share among themselves.
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kavren::platform::host {
+
+// Reads the drive map from the environment and places the current drive and directory at the
+// process's working directory.
+void readDriveMap();
+
+// Retries a system call that a signal interrupted.
+template <class Call>
+auto retryInterrupted(Call call) {
+  decltype(call()) result;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
+// The absolute host path of a kavren path as written, before letter case is looked for; nothing
+// for an unmapped drive.
+std::optional<std::string> writtenPath(std::string_view path);
+
+// The absolute host path with every existing component spelled as it stands on disk.
+std::string resolveCase(const std::string& absolutePath);
+// Hands resolveCase the names a directory search just read (every entry, as stored), with the
+// directory's status taken before the read, so that it need not read the directory again.
+void keepDirectoryNames(const std::string& directory, const struct stat& status,
+                        std::vector<std::string> names);
+// Forgets every directory's names: a command kavren ran may have changed any of them.
+void forgetDirectoryNames();
+// Forgets the directory that search() keeps, for the same reason.
+void forgetSearchedDirectory();
+// Whether a reading of the directory may stand while its modification time stays: on a file
+// system of coarse timestamps, one changed just now may change again without a new time.
+bool settled(const struct stat& status);
+
+// Owner write bit clear: the host's read-only attribute, to be refused also for root.
+inline bool readOnly(unsigned mode) {
+  return (mode & 0200) == 0;
+}
+
+// Own path: argv[0] made absolute when it holds a slash; else the first entry of the search
+// path holding an executable of that name; empty when neither applies.
+std::string locateProgram(std::string_view argv0, std::string_view searchPath,
+                          std::string_view workingDirectory);
+
+}  // namespace kavren::platform::host

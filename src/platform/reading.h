@@ -1,0 +1,103 @@
+#pragma once
+
+// Reading files: the byte stream under the token reader and the line reader of the lists.
+// Failures carry the system's error number; nothing at the path (or a directory) is ENOENT.
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
+
+namespace kavren::platform {
+
+// The byte that ends a text file where it stands, for its readers and for an append to it.
+inline constexpr unsigned char ctrlZ = 26;
+
+// The byte stream under the token reader: read-only, through a 4096-byte buffer. Names are cut
+// to 79 characters (kavren-dos) or 255 (kavren).
+class ByteStream {
+ public:
+  // The error number of status() once the last byte was read: no system error.
+  static constexpr int pastEnd = 0;
+
+  explicit ByteStream(std::string_view path);
+  ~ByteStream();
+  ByteStream(const ByteStream&) = delete;
+  ByteStream& operator=(const ByteStream&) = delete;
+
+  // Once the status has failed the buffer stays empty, so only a refill reads it.
+  unsigned char readByte() { return position_ < filled_ ? buffer_[position_++] : refill(); }
+  // The buffered bytes not read yet, for a reader that scans them in place; skip(n) reads n of
+  // them. Empty once the status has failed.
+  std::string_view buffered() const {
+    return {reinterpret_cast<const char*>(buffer_) + position_, filled_ - position_};
+  }
+  void skip(std::size_t count) { position_ += count; }
+  // Whether the file could be opened; a stream that was not reads as an empty one.
+  bool opened() const { return opened_; }
+  // Done while the bytes read are valid. Once failed it stays so and every read gives byte 0:
+  // with the open's or the read's error number, or `pastEnd` after the last byte.
+  const Done& status() const { return status_; }
+
+ private:
+  unsigned char refill();
+
+  int fd_ = -1;
+  bool opened_ = false;
+  Done status_ = done();
+  std::size_t position_ = 0;
+  std::size_t filled_ = 0;
+  unsigned char buffer_[4096];
+};
+
+// How a text file ends its lines, decided by its first line end: a CR (kavren's own style, a
+// lone LF is text) or a lone LF (then CR LF, LF and CR each end a line).
+enum class LineStyle { crlf, lf };
+
+// The line end that a file of this style is written with.
+inline std::string_view lineEnd(LineStyle style) {
+  return style == LineStyle::lf ? "\n" : "\r\n";
+}
+
+// Reads a text file line by line (FILES.BBS, FILE_ID.DIZ): stops at the end or at the first
+// Ctrl-Z, skips one LF after a CR. Lines come whole; the caller takes the 255 it tests.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view path);
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // Done while the file opened and every read so far succeeded; else the open's error number
+  // (ENOENT when nothing, or a directory, stands at the path) or the failed read's.
+  const Done& status() const { return status_; }
+  // The next line, without its line end; false at the end. A read failure ends the lines and
+  // fails the status.
+  bool next(std::string& line);
+  // The style decided by the first line end seen so far (crlf until one is seen).
+  LineStyle style() const { return style_; }
+  // Whether the last line read was closed by a line end (false for a last line the file ended).
+  bool lastLineEnded() const { return lastLineEnded_; }
+
+ private:
+  enum class Stop { carriageReturn, lineFeed, endOfText };
+  static constexpr std::size_t notSearched = static_cast<std::size_t>(-1);
+  bool fill();
+  std::size_t nextOf(Stop stop);
+
+  int fd_ = -1;
+  Done status_ = done();
+  bool ended_ = false;
+  bool styleKnown_ = false;
+  bool lastLineEnded_ = false;
+  LineStyle style_ = LineStyle::crlf;
+  std::size_t position_ = 0;
+  std::size_t filled_ = 0;
+  std::array<std::size_t, 3> nextAt_{notSearched, notSearched, notSearched};
+  std::unique_ptr<unsigned char[]> buffer_;
+};
+
+}  // namespace kavren::platform

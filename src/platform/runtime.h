@@ -1,0 +1,34 @@
+#pragma once
+
+// The run as the host sees it: its start and end, standard output, the environment and the
+// program's own path. Nothing outside this folder makes a system call or knows which build it
+// is in.
+
+#include <string_view>
+
+#include "base/text.h"
+
+namespace kavren::platform {
+
+// Called once from main, before anything else: remembers how the program was invoked, reads
+// the drive map, installs the build's Ctrl-C behaviour and the out-of-memory report.
+void start(const char* argv0);
+
+// An orderly end (exit status 0) in the middle of the run: flushes standard output.
+[[noreturn]] void endRun();
+
+// Reports an internal failure (base/failure.h) in the build's format and ends the run with its
+// code.
+[[noreturn]] void runtimeFailure(int code);
+
+// Standard output, buffered; `writeLine` ends the line with CR LF.
+void write(std::string_view text);
+void writeLine(std::string_view text);
+
+// The value of an environment variable, empty when absent (kavren ignores the name's case).
+Text environment(std::string_view name);
+
+// The program's path as invoked, made absolute, links not resolved.
+Text ownPath();
+
+}  // namespace kavren::platform
