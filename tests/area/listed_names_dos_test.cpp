@@ -24,19 +24,19 @@ void fillListedNames(const std::string& directory, int extra) {
   ListedNames names(listing);
   for (int round = 0; round < 2; ++round) {
     for (int i = 0; i < found; ++i) {
-      const Text name("F" + std::to_string(i));
+      const Text name(testing::numbered("F", i));
       names.add(name, listing.exactMatch(name, platform::SearchMask::files));
-      names.add(Text("OTHER\\" + std::to_string(i)), nullptr);
+      names.add(Text(testing::numbered("OTHER\\", i)), nullptr);
     }
   }
-  for (int i = 0; i < extra; ++i) names.add(Text("NEW" + std::to_string(i)), nullptr);
+  for (int i = 0; i < extra; ++i) names.add(Text(testing::numbered("NEW", i)), nullptr);
   const platform::Match* last = listing.exactMatch("F8189", platform::SearchMask::files);
   std::_Exit(last != nullptr && names.contains(*last, Text("F8189")) ? 0 : 1);
 }
 
 TEST(DosListedNames, LimitCountsDistinctNames) {
   testing::ScratchDir dir;
-  for (int i = 0; i < found; ++i) testing::writeFile(dir / ("F" + std::to_string(i)), "");
+  for (int i = 0; i < found; ++i) testing::writeFile(dir / testing::numbered("F", i), "");
   EXPECT_EXIT(fillListedNames(dir.path(), 0), ::testing::ExitedWithCode(0), "");
   EXPECT_EXIT(fillListedNames(dir.path(), 1), ::testing::ExitedWithCode(214),
               "^Runtime error 214 at ");

@@ -38,8 +38,8 @@ TEST(DscReaderDosTest, DeepBranchingTreeEnds) {
   std::string relative;
   std::vector<std::string> fitting;
   for (int level = 0; level < 60; ++level) {
-    std::string name = "F" + std::to_string(level) + ".ZIP";
-    std::string path = scratch / (relative + "L" + std::to_string(level) + ".DSC");
+    std::string name = testing::numbered("F", level, ".ZIP");
+    std::string path = scratch / (relative + testing::numbered("L", level, ".DSC"));
     testing::writeFile(path, "OUT FILE " + name + "\r\nSUBJ s\r\n");
     testing::makeDirectories(scratch / (relative + "E"));
     if (path.size() <= 79) fitting.push_back(name);

@@ -108,8 +108,8 @@ TEST_F(DscReaderTest, DeepTreeIsReadAsFarAsItsPathsFit) {
   std::string relative;
   std::size_t fitting = 0;
   for (int level = 0; level < 150; ++level) {
-    std::string name = "L" + std::to_string(level) + ".DSC";
-    dsc(relative + name, "OUT FILE F" + std::to_string(level) + ".ZIP\r\n");
+    std::string name = testing::numbered("L", level, ".DSC");
+    dsc(relative + name, testing::numbered("OUT FILE F", level, ".ZIP\r\n"));
     if ((scratch / "dsc/" + relative + name).size() <= 255) ++fitting;
     relative += "d/";
   }
@@ -117,7 +117,7 @@ TEST_F(DscReaderTest, DeepTreeIsReadAsFarAsItsPathsFit) {
 
   ASSERT_GT(fitting, 10u);
   EXPECT_EQ(dscs.count(), fitting);
-  EXPECT_NE(dscs.find(Text("F" + std::to_string(fitting - 1) + ".ZIP")), nullptr);
+  EXPECT_NE(dscs.find(Text(testing::numbered("F", fitting - 1, ".ZIP"))), nullptr);
 }
 
 TEST_F(DscReaderTest, LongBinaryFileEndsAtItsFirstSubject) {

@@ -11,7 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/platform.h"
+#include "platform/listing.h"
+#include "platform/paths.h"
 #include "support/scratch.h"
 
 namespace kavren::platform {

@@ -81,6 +81,13 @@ std::string executableName(std::size_t index) {
   return index == 0 ? "kavren" : "kavrenDos";
 }
 
+std::string numbered(std::string_view prefix, long number, std::string_view suffix) {
+  std::string name(prefix);
+  name += std::to_string(number);
+  name += suffix;
+  return name;
+}
+
 std::string crlfLines(const std::vector<std::string>& lines) {
   std::string joined;
   for (const auto& line : lines) joined += line + "\r\n";

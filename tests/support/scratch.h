@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kavren::testing {
@@ -71,6 +72,10 @@ std::string executableName(std::size_t index);
 
 // Standard output lines joined with CR LF, each line ended: what kavren's screen looks like.
 std::string crlfLines(const std::vector<std::string>& lines);
+
+// A name followed by a number ("F" and 12 give "F12"), built in place: GCC 12 in release mode
+// takes `"F" + std::to_string(12)` for an overlapping copy and warns.
+std::string numbered(std::string_view prefix, long number, std::string_view suffix = "");
 
 // The three-line start banner, CR LF ended.
 std::string banner();
