@@ -1,5 +1,6 @@
 #include "area/area_processor.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "area/entry_writer.h"
 #include "area/listed_names.h"
 #include "base/collection.h"
+#include "base/path.h"
 #include "platform/platform.h"
 
 namespace kavren {
@@ -21,20 +23,16 @@ using platform::SearchMask;
 constexpr std::string_view listName = "FILES.BBS";
 constexpr std::string_view tempName = "$KAVREN$.TMP";
 
-Text inArea(const Text& directory, std::string_view name) {
-  return directory + "\\" + name;
-}
-
 // The path to open or create one of the area's own files by: the host path the listing can
 // tell, so that the path is not looked for letter case again.
 Text ownFile(const platform::Listing& listing, const Text& directory, std::string_view name) {
-  return listing.pathOf(inArea(directory, name));
+  return listing.pathOf(joinPath(directory, name));
 }
 
 // The name the file has on disk now, for keeping the area's listing true to kavren's writes.
 std::string diskName(const Text& path) {
   const std::string host = platform::hostPath(path);
-  return host.substr(host.find_last_of("\\/") + 1);
+  return host.substr(directoryLength(host));
 }
 
 // Whether the listed name's file exists; `found` is set to the entry when the name was looked up
@@ -42,8 +40,8 @@ std::string diskName(const Text& path) {
 bool listedFileExists(const platform::Listing& listing, const Text& directory,
                       std::string_view name, const platform::Match*& found) {
   found = nullptr;
-  if (holdsEither(name, '\\', '/')) {
-    return !platform::search(inArea(directory, name), SearchMask::files).empty();
+  if (std::ranges::any_of(name, isSeparator)) {
+    return !platform::search(joinPath(directory, name), SearchMask::files).empty();
   }
   if (holdsEither(name, '*', '?')) return listing.anyMatch(name, SearchMask::files);
   found = listing.exactMatch(name, SearchMask::files);
@@ -163,7 +161,7 @@ void enterFiles(Board& board, const Text& directory, const platform::Listing& li
       platform::writeLine(prefix() + "Name cannot be listed");
     } else {
       platform::write(prefix());
-      const NewFile newFile{inArea(directory, Text(name)), listing.hostPathOf(file)};
+      const NewFile newFile{joinPath(directory, name), listing.hostPathOf(file)};
       platform::writeLine(writeEntry(newFile, board, list, lines));
     }
   });

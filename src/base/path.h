@@ -4,6 +4,7 @@
 // ends a drive letter. kavren builds them with `\`; the host turns that into its own separator.
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "base/text.h"
@@ -20,11 +21,25 @@ inline std::size_t directoryLength(std::string_view path) {
   return last == std::string_view::npos ? 0 : last + 1;
 }
 
-// The directory joined with a name by one `\` (none added after a separator the directory
-// ends with); cut to the text limit like every joined text.
+// What joins a name to the directory: nothing after a separator it ends with, else one `\`.
+inline std::string_view joint(const Text& directory) {
+  return !directory.empty() && isSeparator(directory.back()) ? "" : "\\";
+}
+
+// The directory joined with a name; cut to the text limit like every joined text.
 inline Text joinPath(const Text& directory, std::string_view name) {
-  if (!directory.empty() && isSeparator(directory.back())) return directory + name;
-  return directory + "\\" + name;
+  return directory + joint(directory) + name;
+}
+
+// The same join, or nothing when it does not fit in a text: cut, it would name another file.
+inline std::optional<Text> joinWholePath(const Text& directory, std::string_view name) {
+  if (directory.size() + joint(directory).size() + name.size() > Text::limit) return std::nullopt;
+  return joinPath(directory, name);
+}
+
+// The directory as the start of the paths in it: with its trailing separator.
+inline Text directoryPrefix(const Text& directory) {
+  return joinPath(directory, {});
 }
 
 }  // namespace kavren

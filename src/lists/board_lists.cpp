@@ -2,16 +2,13 @@
 
 #include <string_view>
 
+#include "base/path.h"
 #include "config/token_reader.h"
 #include "platform/platform.h"
 
 namespace kavren {
 
 namespace {
-
-bool isSeparator(char c) {
-  return c == '\\' || c == '/';
-}
 
 // An area line as a directory path: a `*` goes with everything after it and the character
 // before it ('C:\FILES\*.*' names C:\FILES), and one trailing separator goes.

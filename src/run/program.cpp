@@ -61,10 +61,10 @@ int runProgram() {
   DescriptionList dscs;
 
   const CompanionFiles companions = companionFiles(platform::ownPath());
-  Settings settings = defaultSettings(companions.areaList, companions.arcList);
-  readSettings(companions.settings, settings);
+  const Settings settings =
+      readSettings(companions.settings, defaultSettings(companions.areaList, companions.arcList));
   loadLists(settings, areas, archivers);
-  if (!settings.ticDir.empty()) scanTicDirectory(settings, tics);
+  if (!settings.ticDir.empty()) scanTicDirectory(settings.ticDir, tics);
   if (!settings.dscDir.empty()) scanDscTree(settings.dscDir, dscs);
 
   const Text temp = platform::environment("TEMP");
@@ -75,7 +75,7 @@ int runProgram() {
   for (const auto& [area, unused] : areas) processArea(area, board);
 
   if (deletes(settings.killTics) && !settings.ticDir.empty()) {
-    deleteTicFiles(settings, settings.killTics, tics);
+    deleteTicFiles(settings.ticDir, settings.killTics, tics);
   }
   if (deletes(settings.killDsc) && !settings.dscDir.empty()) {
     deleteDscFiles(settings.dscDir, settings.killDsc, dscs);
