@@ -23,12 +23,6 @@ using platform::SearchMask;
 constexpr std::string_view listName = "FILES.BBS";
 constexpr std::string_view tempName = "$KAVREN$.TMP";
 
-// The path to open or create one of the area's own files by: the host path the listing can
-// tell, so that the path is not looked for letter case again.
-Text ownFile(const platform::Listing& listing, const Text& directory, std::string_view name) {
-  return listing.pathOf(joinPath(directory, name));
-}
-
 // The name the file has on disk now, for keeping the area's listing true to kavren's writes.
 std::string diskName(const Text& path) {
   const std::string host = platform::hostPath(path);
@@ -94,53 +88,75 @@ class ListCheck {
   bool lastLineOpen_ = false;
 };
 
+// One of the area's own files: as kavren names it, and the path to open or create it by (the
+// host path the listing can tell, so that the path is not looked for letter case again).
+struct OwnFile {
+  OwnFile(const platform::Listing& listing, const Text& directory, std::string_view name)
+      : named(joinPath(directory, name)), path(listing.pathOf(named)) {}
+
+  // Until the host's file operations tell why they failed, a failure carries no error number.
+  FileFailure failed(FileStep step) const { return {named, step, Failure{}}; }
+
+  Text named;
+  Text path;
+};
+
 // A failed rewrite leaves the list as it was and ends the run.
-[[noreturn]] void abandonRewrite(std::unique_ptr<platform::OutputFile> temp, const Text& tempPath) {
+FileFailure abandonRewrite(std::unique_ptr<platform::OutputFile> temp, const Text& tempPath,
+                           FileFailure failure) {
   temp.reset();
   platform::deleteFile(tempPath);
-  platform::endRun();
+  return failure;
 }
 
-std::unique_ptr<platform::OutputFile> appendTo(const Text& listPath) {
-  auto list = platform::OutputFile::append(listPath);
-  if (!list) platform::endRun();
-  return list;
+Result<EntryList, FileFailure> appendTo(const OwnFile& listFile, platform::LineStyle style,
+                                        bool lastLineOpen) {
+  auto list = platform::OutputFile::append(listFile.path);
+  if (!list) return listFile.failed(FileStep::reopen);
+  const bool stillOpen = lastLineOpen && list->lastByte() != -1;
+  return EntryList(std::move(list), style, stillOpen);
 }
 
 // Checks the area's list, rewrites it without the missing files' entries when KILLMISSED is
-// on, and opens it for the new entries. Ends the run when the list cannot be handled.
-EntryList openList(const Board& board, const Text& directory, platform::Listing& listing,
-                   ListedNames& listed) {
-  const Text listPath = ownFile(listing, directory, listName);
-  platform::LineReader reader(listPath);
-  if (reader.opened() == platform::LineReader::Opened::failed) platform::endRun();
+// on, and opens it for the new entries; the failure when the list cannot be handled.
+Result<EntryList, FileFailure> openList(const Board& board, const Text& directory,
+                                        platform::Listing& listing, ListedNames& listed) {
+  const OwnFile listFile(listing, directory, listName);
+  platform::LineReader reader(listFile.path);
+  if (reader.opened() == platform::LineReader::Opened::failed) {
+    return listFile.failed(FileStep::open);
+  }
   if (reader.opened() == platform::LineReader::Opened::missing) {
-    auto created = platform::OutputFile::create(listPath);
-    if (!created) platform::endRun();
-    listing.recordCreated(diskName(listPath));
+    auto created = platform::OutputFile::create(listFile.path);
+    if (!created) return listFile.failed(FileStep::create);
+    listing.recordCreated(diskName(listFile.path));
     return EntryList(std::move(created), platform::LineStyle::crlf, false);
   }
 
   ListCheck check(board.settings.logMissed, directory, listing, listed);
   if (!board.settings.killMissed) {
     check.read(reader, nullptr);
-    if (reader.failed()) platform::endRun();
-    auto list = appendTo(listPath);
-    const bool lastLineOpen = check.lastLineOpen() && list->lastByte() != -1;
-    return EntryList(std::move(list), reader.style(), lastLineOpen);
+    if (reader.failed()) return listFile.failed(FileStep::read);
+    return appendTo(listFile, reader.style(), check.lastLineOpen());
   }
 
-  const Text tempPath = ownFile(listing, directory, tempName);
-  auto temp = platform::OutputFile::create(tempPath);
-  if (!temp) platform::endRun();
-  const std::string tempOnDisk = diskName(tempPath);
+  const OwnFile tempFile(listing, directory, tempName);
+  auto temp = platform::OutputFile::create(tempFile.path);
+  if (!temp) return tempFile.failed(FileStep::create);
+  const std::string tempOnDisk = diskName(tempFile.path);
   listing.recordCreated(tempOnDisk);
   check.read(reader, temp.get());
-  if (reader.failed() || !temp->finish() || !platform::replaceFile(tempPath, listPath)) {
-    abandonRewrite(std::move(temp), tempPath);
+  if (reader.failed()) {
+    return abandonRewrite(std::move(temp), tempFile.path, listFile.failed(FileStep::read));
+  }
+  if (!temp->finish()) {
+    return abandonRewrite(std::move(temp), tempFile.path, tempFile.failed(FileStep::write));
+  }
+  if (!platform::replaceFile(tempFile.path, listFile.path)) {
+    return abandonRewrite(std::move(temp), tempFile.path, listFile.failed(FileStep::replace));
   }
   listing.recordRemoved(tempOnDisk);
-  return EntryList(appendTo(listPath), reader.style(), false);
+  return appendTo(listFile, reader.style(), false);
 }
 
 void enterFiles(Board& board, const Text& directory, const platform::Listing& listing,
@@ -169,15 +185,17 @@ void enterFiles(Board& board, const Text& directory, const platform::Listing& li
 
 }  // namespace
 
-void processArea(const Text& directory, Board& board) {
+FileDone processArea(const Text& directory, Board& board) {
   platform::writeLine("Processing directory " + directory.str());
   // Taken before the directory and its list are read: a run started beside this one waits
   // here and then sees the area as this run leaves it.
   const platform::DirectoryLock lock(directory);
   platform::Listing listing = platform::Listing::read(directory);
   ListedNames listed(listing);
-  EntryList list = openList(board, directory, listing, listed);
-  enterFiles(board, directory, listing, listed, list);
+  Result<EntryList, FileFailure> list = openList(board, directory, listing, listed);
+  if (!list) return list.failure();
+  enterFiles(board, directory, listing, listed, *list);
+  return std::monostate{};
 }
 
 }  // namespace kavren

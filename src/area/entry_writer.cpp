@@ -60,12 +60,13 @@ EntryList::EntryList(std::unique_ptr<platform::OutputFile> file, platform::LineS
                      bool lastLineOpen)
     : file_(std::move(file)), style_(style), lastLineOpen_(lastLineOpen) {}
 
-bool EntryList::write(std::string_view entry) {
+Done EntryList::write(std::string_view entry) {
   const std::string bytes =
       (lastLineOpen_ ? std::string(lineEnd()) : std::string()) + std::string(entry);
-  if (!file_->write(bytes)) return false;
+  // The host's write does not tell why it failed yet.
+  if (!file_->write(bytes)) return Failure{};
   lastLineOpen_ = false;
-  return true;
+  return done();
 }
 
 std::string nameColumn(std::string_view name) {

@@ -29,16 +29,18 @@ void reportMissing(const Text& path) {
   platform::writeLine("Error : " + path.str() + " not found");
 }
 
-void readAreaList(const Text& path, AreaList& areas) {
+FileDone readAreaList(const Text& path, AreaList& areas) {
   TokenReader reader(path);
   if (!reader.opened()) {
     reportMissing(path);
-    platform::endRun();
+    // The token reader does not tell why the file could not be opened.
+    return FileFailure{path, FileStep::open, Failure{}};
   }
   do {
     Text area = areaPath(reader.readLine(LineCase::upper));
     if (exists(area)) areas.insert(area, NoValue{});
   } while (reader.ok());
+  return std::monostate{};
 }
 
 // A file ending in a line end gives one more record, made of the NUL word and an empty
@@ -57,9 +59,10 @@ void readArchiverList(const Text& path, ArchiverList& archivers) {
 
 }  // namespace
 
-void loadLists(const Settings& settings, AreaList& areas, ArchiverList& archivers) {
-  readAreaList(settings.areaList, areas);
-  readArchiverList(settings.arcList, archivers);
+FileDone loadLists(const Settings& settings, AreaList& areas, ArchiverList& archivers) {
+  FileDone read = readAreaList(settings.areaList, areas);
+  if (read) readArchiverList(settings.arcList, archivers);
+  return read;
 }
 
 }  // namespace kavren

@@ -47,6 +47,10 @@ void returnTo(const StartPlace& start) {
   platform::changeDirectory(Text("\\") + start.directory);
 }
 
+// A board file that cannot be handled stops the run where it stands, as an orderly end: no
+// further area, no clean-up, no return to the start directory.
+constexpr int stoppedStatus = 0;
+
 bool deletes(KillMode mode) {
   return mode == KillMode::yes || mode == KillMode::used;
 }
@@ -63,7 +67,7 @@ int runProgram() {
   const CompanionFiles companions = companionFiles(platform::ownPath());
   const Settings settings =
       readSettings(companions.settings, defaultSettings(companions.areaList, companions.arcList));
-  loadLists(settings, areas, archivers);
+  if (!loadLists(settings, areas, archivers)) return stoppedStatus;
   if (!settings.ticDir.empty()) scanTicDirectory(settings.ticDir, tics);
   if (!settings.dscDir.empty()) scanDscTree(settings.dscDir, dscs);
 
@@ -72,7 +76,9 @@ int runProgram() {
   if (!temp.empty()) start = moveToTemp(temp);
 
   Board board{settings, archivers, tics, dscs};
-  for (const auto& [area, unused] : areas) processArea(area, board);
+  for (const auto& [area, unused] : areas) {
+    if (!processArea(area, board)) return stoppedStatus;
+  }
 
   if (deletes(settings.killTics) && !settings.ticDir.empty()) {
     deleteTicFiles(settings.ticDir, settings.killTics, tics);
