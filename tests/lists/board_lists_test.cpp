@@ -54,8 +54,10 @@ class BoardListsTest : public ::testing::Test {
     ::testing::internal::CaptureStdout();
     const FileDone loaded = loadLists(settings, areas, archivers);
     platform::host::flushOutput();
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-              "Error : " + settings.areaList.str() + " not found\r\n");
+    // Captured in text mode on Windows, where the CR goes.
+    std::string screen = ::testing::internal::GetCapturedStdout();
+    std::erase(screen, '\r');
+    EXPECT_EQ(screen, "Error : " + settings.areaList.str() + " not found\n");
     ASSERT_FALSE(loaded);
     EXPECT_EQ(loaded.failure().file, settings.areaList);
     EXPECT_EQ(loaded.failure().step, FileStep::open);
