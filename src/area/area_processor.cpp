@@ -1,5 +1,6 @@
 #include "area/area_processor.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "area/entry_writer.h"
 #include "area/listed_names.h"
 #include "base/collection.h"
+#include "base/path.h"
 #include "platform/files.h"
 #include "platform/listing.h"
 #include "platform/locks.h"
@@ -27,20 +29,10 @@ using platform::SearchMask;
 constexpr std::string_view listName = "FILES.BBS";
 constexpr std::string_view tempName = "$KAVREN$.TMP";
 
-Text inArea(const Text& directory, std::string_view name) {
-  return directory + "\\" + name;
-}
-
-// The path to open or create one of the area's own files by: the host path the listing can
-// tell, so that the path is not looked for letter case again.
-Text ownFile(const platform::Listing& listing, const Text& directory, std::string_view name) {
-  return listing.pathToName(inArea(directory, name));
-}
-
 // The name the file has on disk now, for keeping the area's listing true to kavren's writes.
 std::string diskName(const Text& path) {
   const std::string host = platform::hostPath(path);
-  return host.substr(host.find_last_of("\\/") + 1);
+  return host.substr(directoryLength(host));
 }
 
 // Whether the listed name's file exists; `found` is set to the entry when the name was looked up
@@ -48,8 +40,8 @@ std::string diskName(const Text& path) {
 bool listedFileExists(const platform::Listing& listing, const Text& directory,
                       std::string_view name, const platform::Match*& found) {
   found = nullptr;
-  if (holdsEither(name, '\\', '/')) {
-    return !platform::search(inArea(directory, name), SearchMask::files).empty();
+  if (std::ranges::any_of(name, isSeparator)) {
+    return !platform::search(joinPath(directory, name), SearchMask::files).empty();
   }
   if (holdsEither(name, '*', '?')) return listing.anyMatch(name, SearchMask::files);
   found = listing.exactMatch(name, SearchMask::files);
@@ -102,54 +94,78 @@ class ListCheck {
   bool lastLineOpen_ = false;
 };
 
+// One of the area's own files: as kavren names it, and the path to open or create it by (the
+// host path the listing can tell, so that the path is not looked for letter case again).
+struct OwnFile {
+  OwnFile(const platform::Listing& listing, const Text& directory, std::string_view name)
+      : named(joinPath(directory, name)), path(listing.pathToName(named)) {}
+
+  FileFailure failed(FileStep step, Failure why) const { return {named, step, why}; }
+
+  Text named;
+  Text path;
+};
+
 // A failed rewrite leaves the list as it was and ends the run.
-[[noreturn]] void abandonRewrite(std::unique_ptr<platform::OutputFile> temp, const Text& tempPath) {
+FileFailure abandonRewrite(std::unique_ptr<platform::OutputFile> temp, const Text& tempPath,
+                           FileFailure failure) {
   temp.reset();
   static_cast<void>(platform::deleteFile(tempPath));
-  platform::endRun();
+  return failure;
 }
 
-std::unique_ptr<platform::OutputFile> appendTo(const Text& listPath) {
-  auto list = platform::OutputFile::append(listPath);
-  if (!list) platform::endRun();
-  return std::move(*list);
+Result<EntryList, FileFailure> appendTo(const OwnFile& listFile, platform::LineStyle style,
+                                        bool lastLineOpen) {
+  auto list = platform::OutputFile::append(listFile.path);
+  if (!list) return listFile.failed(FileStep::reopen, list.failure());
+  const bool stillOpen = lastLineOpen && (*list)->lastByte() != -1;
+  return EntryList(std::move(*list), style, stillOpen);
 }
 
 // Checks the area's list, rewrites it without the missing files' entries when KILLMISSED is
-// on, and opens it for the new entries. Ends the run when the list cannot be handled.
-EntryList openList(const Board& board, const Text& directory, platform::Listing& listing,
-                   ListedNames& listed) {
-  const Text listPath = ownFile(listing, directory, listName);
-  platform::LineReader reader(listPath);
-  if (!reader.status() && reader.status().failure().error != ENOENT) platform::endRun();
+// on, and opens it for the new entries; the failure when the list cannot be handled.
+Result<EntryList, FileFailure> openList(const Board& board, const Text& directory,
+                                        platform::Listing& listing, ListedNames& listed) {
+  const OwnFile listFile(listing, directory, listName);
+  platform::LineReader reader(listFile.path);
   if (!reader.status()) {
-    auto created = platform::OutputFile::create(listPath);
-    if (!created) platform::endRun();
-    listing.recordCreated(diskName(listPath));
+    if (reader.status().failure().error != ENOENT) {
+      return listFile.failed(FileStep::open, reader.status().failure());
+    }
+    auto created = platform::OutputFile::create(listFile.path);
+    if (!created) return listFile.failed(FileStep::create, created.failure());
+    listing.recordCreated(diskName(listFile.path));
     return EntryList(std::move(*created), platform::LineStyle::crlf, false);
   }
 
   ListCheck check(board.settings.logMissed, directory, listing, listed);
   if (!board.settings.killMissed) {
     check.read(reader, nullptr);
-    if (!reader.status()) platform::endRun();
-    auto list = appendTo(listPath);
-    const bool lastLineOpen = check.lastLineOpen() && list->lastByte() != -1;
-    return EntryList(std::move(list), reader.style(), lastLineOpen);
+    if (!reader.status()) return listFile.failed(FileStep::read, reader.status().failure());
+    return appendTo(listFile, reader.style(), check.lastLineOpen());
   }
 
-  const Text tempPath = ownFile(listing, directory, tempName);
-  auto created = platform::OutputFile::create(tempPath);
-  if (!created) platform::endRun();
+  const OwnFile tempFile(listing, directory, tempName);
+  auto created = platform::OutputFile::create(tempFile.path);
+  if (!created) return tempFile.failed(FileStep::create, created.failure());
   std::unique_ptr<platform::OutputFile> temp = std::move(*created);
-  const std::string tempOnDisk = diskName(tempPath);
+  const std::string tempOnDisk = diskName(tempFile.path);
   listing.recordCreated(tempOnDisk);
   check.read(reader, temp.get());
-  if (!reader.status() || !temp->finish() || !platform::replaceFile(tempPath, listPath)) {
-    abandonRewrite(std::move(temp), tempPath);
+  if (!reader.status()) {
+    return abandonRewrite(std::move(temp), tempFile.path,
+                          listFile.failed(FileStep::read, reader.status().failure()));
+  }
+  if (const Done finished = temp->finish(); !finished) {
+    return abandonRewrite(std::move(temp), tempFile.path,
+                          tempFile.failed(FileStep::write, finished.failure()));
+  }
+  if (const Done replaced = platform::replaceFile(tempFile.path, listFile.path); !replaced) {
+    return abandonRewrite(std::move(temp), tempFile.path,
+                          listFile.failed(FileStep::replace, replaced.failure()));
   }
   listing.recordRemoved(tempOnDisk);
-  return EntryList(appendTo(listPath), reader.style(), false);
+  return appendTo(listFile, reader.style(), false);
 }
 
 void enterFiles(Board& board, const Text& directory, const platform::Listing& listing,
@@ -170,7 +186,7 @@ void enterFiles(Board& board, const Text& directory, const platform::Listing& li
       platform::writeLine(prefix() + "Name cannot be listed");
     } else {
       platform::write(prefix());
-      const NewFile newFile{inArea(directory, Text(name)), listing.hostPathOfEntry(file)};
+      const NewFile newFile{joinPath(directory, name), listing.hostPathOfEntry(file)};
       platform::writeLine(writeEntry(newFile, board, list, lines));
     }
   });
@@ -178,15 +194,17 @@ void enterFiles(Board& board, const Text& directory, const platform::Listing& li
 
 }  // namespace
 
-void processArea(const Text& directory, Board& board) {
+FileDone processArea(const Text& directory, Board& board) {
   platform::writeLine("Processing directory " + directory.str());
   // Taken before the directory and its list are read: a run started beside this one waits
   // here and then sees the area as this run leaves it.
   const platform::DirectoryLock lock(directory);
   platform::Listing listing = platform::Listing::read(directory);
   ListedNames listed(listing);
-  EntryList list = openList(board, directory, listing, listed);
-  enterFiles(board, directory, listing, listed, list);
+  Result<EntryList, FileFailure> list = openList(board, directory, listing, listed);
+  if (!list) return list.failure();
+  enterFiles(board, directory, listing, listed, *list);
+  return std::monostate{};
 }
 
 }  // namespace kavren

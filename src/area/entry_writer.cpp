@@ -62,12 +62,12 @@ EntryList::EntryList(std::unique_ptr<platform::OutputFile> file, platform::LineS
                      bool lastLineOpen)
     : file_(std::move(file)), style_(style), lastLineOpen_(lastLineOpen) {}
 
-bool EntryList::write(std::string_view entry) {
+Done EntryList::write(std::string_view entry) {
   const std::string bytes =
       (lastLineOpen_ ? std::string(lineEnd()) : std::string()) + std::string(entry);
-  if (!file_->write(bytes)) return false;
-  lastLineOpen_ = false;
-  return true;
+  Done written = file_->write(bytes);
+  if (written) lastLineOpen_ = false;
+  return written;
 }
 
 std::string nameColumn(std::string_view name) {

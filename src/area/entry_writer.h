@@ -6,6 +6,7 @@
 
 #include "area/archive_extraction.h"
 #include "area/board.h"
+#include "base/result.h"
 #include "base/text.h"
 #include "platform/files.h"
 #include "platform/reading.h"
@@ -21,8 +22,8 @@ class EntryList {
             bool lastLineOpen);
 
   std::string_view lineEnd() const { return platform::lineEnd(style_); }
-  // Writes one whole entry in a single write; false when it did not reach the list.
-  bool write(std::string_view entry);
+  // Writes one whole entry in a single write; a failure when it did not reach the list.
+  Done write(std::string_view entry);
 
  private:
   std::unique_ptr<platform::OutputFile> file_;

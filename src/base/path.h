@@ -4,6 +4,7 @@
 // ends a drive letter. kavren builds them with `\`; the host turns that into its own separator.
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "base/text.h"
@@ -31,6 +32,18 @@ Path joinPath(const Path& directory, std::string_view name, char separator = '\\
   if (!ended) joined.push_back(separator);
   joined += name;
   return joined;
+}
+
+// The same join, or nothing when it does not fit in a text: cut, it would name another file.
+inline std::optional<Text> joinWholePath(const Text& directory, std::string_view name) {
+  const bool ended = !directory.empty() && isSeparator(directory.back());
+  if (directory.size() + (ended ? 0 : 1) + name.size() > Text::limit) return std::nullopt;
+  return joinPath(directory, name);
+}
+
+// The directory as the start of the paths in it: with its trailing separator.
+inline Text directoryPrefix(const Text& directory) {
+  return joinPath(directory, {});
 }
 
 }  // namespace kavren

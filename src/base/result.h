@@ -13,11 +13,12 @@ struct Failure {
   int error = 0;  // the system's error number
 };
 
-template <class Value>
+// `Fault` is Failure, or a record that says more about it for whoever ends the run.
+template <class Value, class Fault = Failure>
 class [[nodiscard]] Result {
  public:
-  Result(Value value) : state_(std::move(value)) {}  // NOLINT: a value is a success
-  Result(Failure failure) : state_(failure) {}       // NOLINT: so is a failure a result
+  Result(Value value) : state_(std::move(value)) {}      // NOLINT: a value is a success
+  Result(Fault failure) : state_(std::move(failure)) {}  // NOLINT: so is a failure a result
 
   explicit operator bool() const { return state_.index() == 0; }
   Value& operator*() { return std::get<0>(state_); }
@@ -25,10 +26,10 @@ class [[nodiscard]] Result {
   Value* operator->() { return &std::get<0>(state_); }
   const Value* operator->() const { return &std::get<0>(state_); }
   // Only for a result that holds no value.
-  const Failure& failure() const { return std::get<1>(state_); }
+  const Fault& failure() const { return std::get<1>(state_); }
 
  private:
-  std::variant<Value, Failure> state_;
+  std::variant<Value, Fault> state_;
 };
 
 // The result of an operation that gives nothing back but may fail.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/path.h"
 #include "config/token_reader.h"
 #include "platform/build_rules.h"
 #include "platform/runtime.h"
@@ -10,12 +11,6 @@
 namespace kavren {
 
 namespace {
-
-// Everything up to and including the last backslash, slash or colon; empty without one.
-std::string_view directoryPart(std::string_view path) {
-  std::size_t last = path.find_last_of("\\/:");
-  return last == std::string_view::npos ? std::string_view() : path.substr(0, last + 1);
-}
 
 // YES and USED move a kill mode; any other word leaves it.
 void readKillMode(TokenReader& reader, KillMode& mode) {
@@ -79,7 +74,7 @@ Settings defaultSettings(const Text& areaList, const Text& arcList) {
   return settings;
 }
 
-void readSettings(std::string_view path, Settings& settings) {
+Settings readSettings(std::string_view path, Settings settings) {
   TokenReader reader(path);
   do {
     Text word = reader.readWord();
@@ -89,11 +84,13 @@ void readSettings(std::string_view path, Settings& settings) {
       readValue(word, reader, settings);
     }
   } while (reader.ok());
+  return settings;
 }
 
 Text completeListPath(std::string_view path) {
-  if (!directoryPart(path).empty()) return Text(path);
-  return Text(directoryPart(platform::ownPath())) + path;
+  if (directoryLength(path) != 0) return Text(path);
+  const Text own = platform::ownPath();
+  return Text(own.view().substr(0, directoryLength(own))) + path;
 }
 
 std::int32_t convertNumber(std::string_view text) {

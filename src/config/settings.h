@@ -30,8 +30,8 @@ struct Settings {
 // The defaults, with the list paths the run derived from the program's path.
 Settings defaultSettings(const Text& areaList, const Text& arcList);
 
-// Reads the settings file into `settings`; what it does not set keeps its value. Silent.
-void readSettings(std::string_view path, Settings& settings);
+// The settings file read over `settings`: what it does not set keeps its value. Silent.
+Settings readSettings(std::string_view path, Settings settings);
 
 // A list path without a directory part gets the program's own directory in front.
 Text completeListPath(std::string_view path);

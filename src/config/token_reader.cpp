@@ -23,7 +23,7 @@ constexpr std::array<bool, 256> lineEnds = [] {
   return table;
 }();
 
-bool isSeparator(unsigned char c) {
+bool separatesWords(unsigned char c) {
   return separators[c];
 }
 
@@ -91,20 +91,20 @@ Text TokenReader::readWord() {
 void TokenReader::readWord(Text& word) {
   Gathered gathered;
   unsigned char c = next();
-  while (isSeparator(c) && ok()) c = next();
+  while (separatesWords(c) && ok()) c = next();
   // On an exhausted file the NUL delivered here becomes the word: a word is never empty.
   do {
     gathered.add(caseOf(c, LineCase::upper));
     gathered.addBuffered(stream_, separators, LineCase::upper);
     c = next();
-  } while (!isSeparator(c) && ok());
+  } while (!separatesWords(c) && ok());
   gathered.into(word);
 }
 
 Text TokenReader::readLine(LineCase lineCase) {
   Gathered line;
   unsigned char c = next();
-  while (isSeparator(c) && ok()) c = next();
+  while (separatesWords(c) && ok()) c = next();
   while (!endsLine(c, lfStyle_) && ok()) {
     line.add(caseOf(c, lineCase));
     line.addBuffered(stream_, lineEnds, lineCase);

@@ -20,6 +20,8 @@ class TokenReader {
   bool ok() const;
   // False when the file could not be opened: a missing list is reported, an empty one is not.
   bool opened() const { return stream_.opened(); }
+  // Why the file could not be opened, or why its reading ended.
+  const Done& status() const { return stream_.status(); }
   // The next word, upper-cased, at most 255 characters; the NUL word when none is left.
   Text readWord();
   // The same into `word`, whose room is used again: for a reader that looks at every word.

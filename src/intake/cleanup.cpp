@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/path.h"
 #include "intake/directory_walk.h"
 #include "platform/files.h"
 #include "platform/listing.h"
@@ -16,7 +17,7 @@ namespace {
 
 // A failed delete (gone, read-only, in use) is no concern of the clean-up.
 void deleteIn(const Text& directory, std::string_view name) {
-  if (std::optional<Text> path = pathIn(directory, name)) {
+  if (std::optional<Text> path = joinWholePath(directory, name)) {
     static_cast<void>(platform::deleteFile(*path));
   }
 }
@@ -24,7 +25,7 @@ void deleteIn(const Text& directory, std::string_view name) {
 // Deletes the file `name` in the listed directory, where the listing found it as `match`.
 void deleteListed(const Text& directory, const platform::Listing& listing,
                   const platform::Match& match, std::string_view name) {
-  if (std::optional<Text> path = pathIn(directory, name)) {
+  if (std::optional<Text> path = joinWholePath(directory, name)) {
     static_cast<void>(platform::deleteFile(listing.pathToEntry(*path, match)));
   }
 }
@@ -36,16 +37,16 @@ bool deletable(const DescriptionRecord& record) {
 
 }  // namespace
 
-void deleteTicFiles(Settings& settings, KillMode mode, const DescriptionList& tics) {
+void deleteTicFiles(const Text& ticDir, KillMode mode, const DescriptionList& tics) {
   platform::writeLine("Deleting TIC's");
-  settings.ticDir = withSeparator(settings.ticDir);
+  const Text directory = directoryPrefix(ticDir);
   if (mode == KillMode::used) {
     for (const auto& [fileName, record] : tics) {
-      if (deletable(record)) deleteIn(settings.ticDir, record.sourceName);
+      if (deletable(record)) deleteIn(directory, record.sourceName);
     }
   } else if (mode == KillMode::yes) {
-    for (const platform::Match& match : filesIn(settings.ticDir, "*.TIC")) {
-      deleteIn(settings.ticDir, match.name);
+    for (const platform::Match& match : filesIn(directory, "*.TIC")) {
+      deleteIn(directory, match.name);
     }
   }
 }

@@ -7,7 +7,7 @@
 namespace kavren {
 
 // Deletes the TIC files of TICDIR: all of them (Yes) or those of used records (Used).
-void deleteTicFiles(Settings& settings, KillMode mode, const DescriptionList& tics);
+void deleteTicFiles(const Text& ticDir, KillMode mode, const DescriptionList& tics);
 
 // Deletes the DSC files of the tree: all of them (Yes) or those named by used records (Used).
 void deleteDscFiles(const Text& directory, KillMode mode, const DescriptionList& dscs);

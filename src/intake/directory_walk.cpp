@@ -1,15 +1,14 @@
 #include "intake/directory_walk.h"
 
+#include <optional>
 #include <set>
 #include <string>
+
+#include "base/path.h"
 
 namespace kavren {
 
 namespace {
-
-bool endsWithSeparator(const Text& path) {
-  return !path.empty() && (path.back() == '\\' || path.back() == '/');
-}
 
 void walk(const Text& directory, const DirectoryVisit& visit, std::set<std::string>& visited) {
   platform::Listing listing = platform::Listing::read(directory);
@@ -20,23 +19,13 @@ void walk(const Text& directory, const DirectoryVisit& visit, std::set<std::stri
   for (const platform::Match& match :
        listing.matches("*.*", platform::SearchMask::filesAndDirectories)) {
     if (!match.directory || match.throughLink) continue;
-    if (std::optional<Text> subdirectory = pathIn(directory, match.name)) {
-      walk(withSeparator(*subdirectory), visit, visited);
+    if (std::optional<Text> subdirectory = joinWholePath(directory, match.name)) {
+      walk(directoryPrefix(*subdirectory), visit, visited);
     }
   }
 }
 
 }  // namespace
-
-Text withSeparator(Text directory) {
-  if (!endsWithSeparator(directory)) directory.push_back('\\');
-  return directory;
-}
-
-std::optional<Text> pathIn(const Text& directory, std::string_view name) {
-  if (directory.size() + name.size() > Text::limit) return std::nullopt;
-  return directory + name;
-}
 
 std::vector<platform::Match> filesIn(const Text& directory, std::string_view wildcard) {
   return platform::Listing::read(directory).matches(wildcard, platform::SearchMask::files);
@@ -44,7 +33,7 @@ std::vector<platform::Match> filesIn(const Text& directory, std::string_view wil
 
 void walkTree(const Text& directory, const DirectoryVisit& visit) {
   std::set<std::string> visited;
-  walk(withSeparator(directory), visit, visited);
+  walk(directoryPrefix(directory), visit, visited);
 }
 
 }  // namespace kavren

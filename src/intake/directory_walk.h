@@ -1,21 +1,13 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "base/text.h"
 #include "platform/listing.h"
 
 namespace kavren {
-
-// The directory with a trailing separator (a slash counts as one). A full text stays as it is
-// and then holds no file: see pathIn.
-Text withSeparator(Text directory);
-
-// directory + name, or nothing when that does not fit in a text: cut, it would name another
-// file.
-std::optional<Text> pathIn(const Text& directory, std::string_view name);
 
 // The files of the directory matching the wildcard, in byte order.
 std::vector<platform::Match> filesIn(const Text& directory, std::string_view wildcard);

@@ -1,9 +1,7 @@
 #include "intake/tic_reader.h"
 
-#include <optional>
-
-#include "config/token_reader.h"
-#include "intake/directory_walk.h"
+#include "base/path.h"
+#include "intake/announcement_reader.h"
 #include "platform/listing.h"
 
 namespace kavren {
@@ -12,32 +10,21 @@ namespace {
 
 // Every word is a keyword candidate, wherever it stands; a later DESC or FILE replaces an
 // earlier one.
-DescriptionRecord readTic(const Text& path, const Text& sourceName) {
-  TokenReader reader(path);
-  Text fileName;
-  Text description;
-  Text word;
-  do {
-    reader.readWord(word);
-    if (word.view() == "DESC") {
-      description = reader.readLine(LineCase::asWritten);
-    } else if (word.view() == "FILE") {
-      fileName = reader.readWord();
-    }
-  } while (reader.ok());
-  return makeDescriptionRecord(sourceName, fileName, description);
+bool takeTicWord(const Text& word, TokenReader& reader, Announcement& said) {
+  if (word.view() == "DESC") {
+    said.description = reader.readLine(LineCase::asWritten);
+  } else if (word.view() == "FILE") {
+    said.fileName = reader.readWord();
+  }
+  return true;
 }
 
 }  // namespace
 
-void scanTicDirectory(Settings& settings, DescriptionList& tics) {
-  settings.ticDir = withSeparator(settings.ticDir);
-  const platform::Listing listing = platform::Listing::read(settings.ticDir);
-  for (const platform::Match& match : listing.matches("*.TIC", platform::SearchMask::files)) {
-    if (std::optional<Text> path = pathIn(settings.ticDir, match.name)) {
-      tics.insert(readTic(listing.pathToEntry(*path, match), match.name));
-    }
-  }
+void scanTicDirectory(const Text& ticDir, DescriptionList& tics) {
+  const Text directory = directoryPrefix(ticDir);
+  const platform::Listing listing = platform::Listing::read(directory);
+  readAnnouncements(directory, listing, "*.TIC", takeTicWord, tics);
 }
 
 }  // namespace kavren

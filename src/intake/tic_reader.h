@@ -1,11 +1,12 @@
 #pragma once
 
-#include "config/settings.h"
+#include "base/text.h"
 #include "intake/description_list.h"
 
 namespace kavren {
 
-// Reads every *.TIC file of TICDIR into the TIC list (appends a backslash to TICDIR first).
-void scanTicDirectory(Settings& settings, DescriptionList& tics);
+// Reads every *.TIC file of TICDIR (a trailing separator is added when it has none) into the
+// TIC list.
+void scanTicDirectory(const Text& ticDir, DescriptionList& tics);
 
 }  // namespace kavren

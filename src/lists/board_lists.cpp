@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "base/path.h"
 #include "config/token_reader.h"
 #include "platform/listing.h"
 #include "platform/runtime.h"
@@ -9,10 +10,6 @@
 namespace kavren {
 
 namespace {
-
-bool isSeparator(char c) {
-  return c == '\\' || c == '/';
-}
 
 // An area line as a directory path: a `*` goes with everything after it and the character
 // before it ('C:\FILES\*.*' names C:\FILES), and one trailing separator goes.
@@ -33,16 +30,17 @@ void reportMissing(const Text& path) {
   platform::writeLine("Error : " + path.str() + " not found");
 }
 
-void readAreaList(const Text& path, AreaList& areas) {
+FileDone readAreaList(const Text& path, AreaList& areas) {
   TokenReader reader(path);
   if (!reader.opened()) {
     reportMissing(path);
-    platform::endRun();
+    return FileFailure{path, FileStep::open, reader.status().failure()};
   }
   do {
     Text area = areaPath(reader.readLine(LineCase::upper));
     if (exists(area)) areas.insert(area, NoValue{});
   } while (reader.ok());
+  return std::monostate{};
 }
 
 // A file ending in a line end gives one more record, made of the NUL word and an empty
@@ -61,9 +59,10 @@ void readArchiverList(const Text& path, ArchiverList& archivers) {
 
 }  // namespace
 
-void loadLists(const Settings& settings, AreaList& areas, ArchiverList& archivers) {
-  readAreaList(settings.areaList, areas);
-  readArchiverList(settings.arcList, archivers);
+FileDone loadLists(const Settings& settings, AreaList& areas, ArchiverList& archivers) {
+  FileDone read = readAreaList(settings.areaList, areas);
+  if (read) readArchiverList(settings.arcList, archivers);
+  return read;
 }
 
 }  // namespace kavren

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/collection.h"
+#include "base/file_failure.h"
 #include "base/text.h"
 #include "config/settings.h"
 
@@ -16,7 +17,8 @@ struct ArchiverRecord {
 using ArchiverList = Collection<ArchiverRecord>;
 
 // Reads the area list (AREALIST) and the archiver list (ARCLIST). An area list that cannot
-// be opened is reported and ends the run; a missing archiver list is reported only.
-void loadLists(const Settings& settings, AreaList& areas, ArchiverList& archivers);
+// be opened is reported and is the failure after which the run is to end, the archiver list
+// not read; a missing archiver list is reported only.
+FileDone loadLists(const Settings& settings, AreaList& areas, ArchiverList& archivers);
 
 }  // namespace kavren

@@ -39,11 +39,6 @@ void startOutput(bool toTerminal) {
 
 }  // namespace host
 
-void endRun() {
-  host::flushOutput();
-  std::exit(0);
-}
-
 [[gnu::noinline]] void runtimeFailure(int code) {
   auto address = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
   host::flushOutput();

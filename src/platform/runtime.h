@@ -14,9 +14,6 @@ namespace kavren::platform {
 // the drive map, installs the build's Ctrl-C behaviour and the out-of-memory report.
 void start(const char* argv0);
 
-// An orderly end (exit status 0) in the middle of the run: flushes standard output.
-[[noreturn]] void endRun();
-
 // Reports an internal failure (base/failure.h) in the build's format and ends the run with its
 // code.
 [[noreturn]] void runtimeFailure(int code);

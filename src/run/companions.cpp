@@ -1,5 +1,9 @@
 #include "run/companions.h"
 
+#include <algorithm>
+
+#include "base/path.h"
+
 namespace kavren {
 
 namespace {
@@ -7,7 +11,7 @@ namespace {
 // A last component ending in a point and three characters, as KAVREN.EXE does.
 bool endsInThreeCharacterExtension(std::string_view path) {
   if (path.size() < 4 || path[path.size() - 4] != '.') return false;
-  return path.substr(path.size() - 3).find_first_of("\\/") == std::string_view::npos;
+  return std::ranges::none_of(path.substr(path.size() - 3), isSeparator);
 }
 
 }  // namespace

@@ -48,6 +48,10 @@ void returnTo(const StartPlace& start) {
   platform::changeDirectory(Text("\\") + start.directory);
 }
 
+// A board file that cannot be handled stops the run where it stands, as an orderly end: no
+// further area, no clean-up, no return to the start directory.
+constexpr int stoppedStatus = 0;
+
 bool deletes(KillMode mode) {
   return mode == KillMode::yes || mode == KillMode::used;
 }
@@ -62,10 +66,10 @@ int runProgram() {
   DescriptionList dscs;
 
   const CompanionFiles companions = companionFiles(platform::ownPath());
-  Settings settings = defaultSettings(companions.areaList, companions.arcList);
-  readSettings(companions.settings, settings);
-  loadLists(settings, areas, archivers);
-  if (!settings.ticDir.empty()) scanTicDirectory(settings, tics);
+  const Settings settings =
+      readSettings(companions.settings, defaultSettings(companions.areaList, companions.arcList));
+  if (!loadLists(settings, areas, archivers)) return stoppedStatus;
+  if (!settings.ticDir.empty()) scanTicDirectory(settings.ticDir, tics);
   if (!settings.dscDir.empty()) scanDscTree(settings.dscDir, dscs);
 
   const Text temp = platform::environment("TEMP");
@@ -73,10 +77,12 @@ int runProgram() {
   if (!temp.empty()) start = moveToTemp(temp);
 
   Board board{settings, archivers, tics, dscs};
-  for (const auto& [area, unused] : areas) processArea(area, board);
+  for (const auto& [area, unused] : areas) {
+    if (!processArea(area, board)) return stoppedStatus;
+  }
 
   if (deletes(settings.killTics) && !settings.ticDir.empty()) {
-    deleteTicFiles(settings, settings.killTics, tics);
+    deleteTicFiles(settings.ticDir, settings.killTics, tics);
   }
   if (deletes(settings.killDsc) && !settings.dscDir.empty()) {
     deleteDscFiles(settings.dscDir, settings.killDsc, dscs);

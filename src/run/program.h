@@ -2,7 +2,8 @@
 
 namespace kavren {
 
-// The whole run, from the banner to the return to the start directory. Returns the exit code.
+// The whole run, from the banner to the return to the start directory, or to the failure that
+// stops it. Returns the exit code for main to return.
 int runProgram();
 
 }  // namespace kavren

@@ -201,7 +201,7 @@ ArchiverList shippedArchivers() {
       defaultSettings(Text(dir / "areas.lst"), KAVREN_SOURCE_DIR "/examples/kavren.arc");
   AreaList areas;
   ArchiverList archivers;
-  loadLists(settings, areas, archivers);
+  EXPECT_TRUE(loadLists(settings, areas, archivers));
   return archivers;
 }
 

@@ -54,19 +54,24 @@ class AreaProcessorTest : public ::testing::Test {
 
   // Runs the area's pass; the screen lines after the one naming the area.
   std::vector<std::string> process() {
+    std::vector<std::string> lines;
+    EXPECT_TRUE(process(lines));
+    return lines;
+  }
+  // The same into `lines`, and what the pass handed back.
+  FileDone process(std::vector<std::string>& lines) {
     platform::host::flushOutput();
     ::testing::internal::CaptureStdout();
-    processArea(Text(area()), board.board);
+    FileDone processed = processArea(Text(area()), board.board);
     platform::host::flushOutput();
     const std::string screen = ::testing::internal::GetCapturedStdout();
-    std::vector<std::string> lines;
     for (std::size_t start = 0, end; (end = screen.find("\r\n", start)) != std::string::npos;
          start = end + 2) {
       lines.push_back(screen.substr(start, end - start));
     }
     EXPECT_FALSE(lines.empty() || lines.front() != "Processing directory " + area());
     if (!lines.empty()) lines.erase(lines.begin());
-    return lines;
+    return processed;
   }
 
   testing::WorkingScratch scratch;
@@ -294,6 +299,35 @@ TEST_F(AreaProcessorTest, RewriteReplacesTheListUnderItsNameAndMode) {
   EXPECT_EQ(status.st_mode & 0777, 0640u);
   EXPECT_EQ(std::filesystem::directory_iterator(scratch.path("Area"))->path().filename(),
             "FOO.ZIP");
+}
+
+// The failure goes back to the run, which ends there: the list stays as it was, and no file of
+// the area is looked at.
+TEST_F(AreaProcessorTest, ListThatCannotBeHandledIsHandedBack) {
+  struct Case {
+    const char* blocked;  // a directory where the pass would create this file
+    bool killMissed;
+  };
+  const std::vector<Case> cases = {{"FILES.BBS", false}, {"$KAVREN$.TMP", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blocked);
+    std::filesystem::remove_all(scratch.path("Area"));
+    testing::makeDirectories(inArea(c.blocked));
+    if (c.killMissed) writeFile(inArea("FILES.BBS"), "GONE.ZIP a\r\n");
+    addFiles({"NEW.ZIP"});
+    board.settings.killMissed = c.killMissed;
+
+    std::vector<std::string> screen;
+    const FileDone processed = process(screen);
+
+    EXPECT_TRUE(screen.empty());
+    ASSERT_FALSE(processed);
+    EXPECT_EQ(processed.failure().file, Text(area() + "\\" + c.blocked));
+    EXPECT_EQ(processed.failure().step, FileStep::create);
+    if (c.killMissed) {
+      EXPECT_EQ(readFile(inArea("FILES.BBS")), "GONE.ZIP a\r\n");
+    }
+  }
 }
 
 }  // namespace

@@ -8,8 +8,9 @@ namespace kavren {
 namespace {
 
 TEST(ExampleSettings, SetOnlyTheDirectoriesAndDropNothing) {
-  Settings settings = defaultSettings("/SRV/BBS/KAVREN.LST", "/SRV/BBS/KAVREN.ARC");
-  readSettings(KAVREN_SOURCE_DIR "/examples/new-board/kavren.cfg", settings);
+  const Settings settings =
+      readSettings(KAVREN_SOURCE_DIR "/examples/new-board/kavren.cfg",
+                   defaultSettings("/SRV/BBS/KAVREN.LST", "/SRV/BBS/KAVREN.ARC"));
   Settings expected = defaultSettings("/SRV/BBS/KAVREN.LST", "/SRV/BBS/KAVREN.ARC");
   expected.ticDir = "/SRV/BBS/INBOUND";
   expected.dscDir = "/SRV/BBS/DSC";

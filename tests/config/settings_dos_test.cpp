@@ -21,10 +21,10 @@ TEST(DosSettings, MaxDescriptionLinesKeepsTheLow16Bits) {
   };
   for (const auto& c : cases) {
     testing::writeFile(scratch / "kavren.CFG", std::string("MAXDESCRIPTIONLINES ") + c.value);
-    Settings settings = defaultSettings("A.LST", "A.ARC");
-    ASSERT_EQ(settings.maxDescriptionLines, 32767);
-    readSettings(scratch / "kavren.CFG", settings);
-    EXPECT_EQ(settings.maxDescriptionLines, c.stored) << c.value;
+    const Settings defaults = defaultSettings("A.LST", "A.ARC");
+    ASSERT_EQ(defaults.maxDescriptionLines, 32767);
+    EXPECT_EQ(readSettings(scratch / "kavren.CFG", defaults).maxDescriptionLines, c.stored)
+        << c.value;
   }
 }
 

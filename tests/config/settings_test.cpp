@@ -20,9 +20,7 @@ Settings defaults() {
 
 Settings readFrom(const ScratchDir& scratch, const std::string& bytes) {
   testing::writeFile(scratch / "kavren.CFG", bytes);
-  Settings settings = defaults();
-  readSettings(scratch / "kavren.CFG", settings);
-  return settings;
+  return readSettings(scratch / "kavren.CFG", defaults());
 }
 
 // The program's own directory, as completeListPath puts it in front.
@@ -169,12 +167,8 @@ TEST(Settings, UnusableFilesKeepEveryDefault) {
   for (const std::string& bytes : unusable) {
     EXPECT_EQ(readFrom(scratch, bytes), defaults());
   }
-  Settings missing = defaults();
-  readSettings(scratch / "missing.CFG", missing);
-  EXPECT_EQ(missing, defaults());
-  Settings directory = defaults();
-  readSettings(scratch.path(), directory);
-  EXPECT_EQ(directory, defaults());
+  EXPECT_EQ(readSettings(scratch / "missing.CFG", defaults()), defaults());
+  EXPECT_EQ(readSettings(scratch.path(), defaults()), defaults());
 }
 
 TEST(Settings, KeyAfterMegabytesOfTextIsRead) {

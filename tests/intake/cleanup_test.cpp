@@ -24,8 +24,6 @@ void makeReadOnly(const std::string& path) {
 
 class CleanupTest : public ::testing::Test {
  protected:
-  CleanupTest() { settings.ticDir = Text(scratch / "tic"); }
-
   std::string tic(const std::string& name, const std::string& announced = "") {
     writeFile(scratch / ("tic/" + name), "File " + announced + "\r\n");
     return scratch / ("tic/" + name);
@@ -34,10 +32,10 @@ class CleanupTest : public ::testing::Test {
     writeFile(scratch / ("dsc/" + relative), "OUT FILE " + announced + "\r\n");
     return scratch / ("dsc/" + relative);
   }
+  Text ticDir() const { return Text(scratch / "tic"); }
   Text dscDir() const { return Text(scratch / "dsc"); }
 
   ScratchDir scratch;
-  Settings settings = defaultSettings("", "");
   DescriptionList records;
 };
 
@@ -50,7 +48,7 @@ TEST_F(CleanupTest, YesDeletesEveryOrdinaryTicFile) {
   makeReadOnly(readOnly);
   testing::makeDirectories(scratch / "tic/SUB.TIC");
 
-  deleteTicFiles(settings, KillMode::yes, records);
+  deleteTicFiles(ticDir(), KillMode::yes, records);
 
   EXPECT_FALSE(exists(upper));
   EXPECT_FALSE(exists(lower));
@@ -58,7 +56,6 @@ TEST_F(CleanupTest, YesDeletesEveryOrdinaryTicFile) {
   EXPECT_TRUE(exists(hidden));
   EXPECT_TRUE(exists(readOnly));
   EXPECT_TRUE(exists(scratch / "tic/SUB.TIC"));
-  EXPECT_EQ(settings.ticDir, Text(scratch / "tic\\"));
 }
 
 TEST_F(CleanupTest, UsedDeletesTheTicFilesOfUsedRecords) {
@@ -68,11 +65,11 @@ TEST_F(CleanupTest, UsedDeletesTheTicFilesOfUsedRecords) {
   std::string noFile = tic("D.TIC");
   std::string cutName = tic("LONGANNOUNCE.TIC", "CUT.ZIP");
   std::string cutNamesake = tic("LONGANNOUNCE", "");
-  scanTicDirectory(settings, records);
+  scanTicDirectory(ticDir(), records);
   records.markUsed("USED.ZIP");
   records.markUsed("CUT.ZIP");
 
-  deleteTicFiles(settings, KillMode::used, records);
+  deleteTicFiles(ticDir(), KillMode::used, records);
 
   EXPECT_FALSE(exists(used));
   for (const std::string& stays : {second, unused, noFile, cutName, cutNamesake}) {
@@ -141,8 +138,7 @@ TEST_F(CleanupTest, UsedDeletesOneSpellingPerRecordAndDirectory) {
 TEST_F(CleanupTest, MissingDirectoriesDeleteNothing) {
   std::string bystander = scratch / "A.TIC";
   writeFile(bystander, "");
-  settings.ticDir = Text(scratch / "none");
-  deleteTicFiles(settings, KillMode::yes, records);
+  deleteTicFiles(Text(scratch / "none"), KillMode::yes, records);
   deleteDscFiles(Text(scratch / "none"), KillMode::yes, records);
   EXPECT_TRUE(exists(bystander));
 }

@@ -15,8 +15,6 @@ using testing::writeFile;
 
 class TicReaderTest : public ::testing::Test {
  protected:
-  TicReaderTest() { settings.ticDir = Text(scratch / "tic"); }
-
   void tic(const std::string& name, const std::string& bytes) {
     writeFile(scratch / "tic/" + name, bytes);
   }
@@ -25,13 +23,13 @@ class TicReaderTest : public ::testing::Test {
   DescriptionRecord only(const std::string& bytes) {
     tic("ONE.TIC", bytes);
     DescriptionList list;
-    scanTicDirectory(settings, list);
+    scanTicDirectory(ticDir, list);
     EXPECT_EQ(list.count(), 1u);
     return list.begin()->second;
   }
 
   ScratchDir scratch;
-  Settings settings = defaultSettings("", "");
+  Text ticDir = Text(scratch / "tic");
   DescriptionList tics;
 };
 
@@ -72,7 +70,7 @@ TEST_F(TicReaderTest, KeywordsAnywhereInAnyCase) {
 TEST_F(TicReaderTest, NothingCarriesOverBetweenFiles) {
   tic("A.TIC", "File FULL.ZIP\r\nDesc Full\r\n");
   tic("B.TIC", "Area FIDO\r\n");
-  scanTicDirectory(settings, tics);
+  scanTicDirectory(ticDir, tics);
 
   ASSERT_EQ(tics.count(), 2u);
   const DescriptionRecord& empty = tics.begin()->second;
@@ -85,7 +83,7 @@ TEST_F(TicReaderTest, NothingCarriesOverBetweenFiles) {
 TEST_F(TicReaderTest, FirstFileFoundAnnouncesAFile) {
   tic("B.TIC", "File SAME.ZIP\r\nDesc from b\r\n");
   tic("A.TIC", "File SAME.ZIP\r\nDesc from a\r\n");
-  scanTicDirectory(settings, tics);
+  scanTicDirectory(ticDir, tics);
 
   ASSERT_EQ(tics.count(), 1u);
   EXPECT_EQ(tics.find("SAME.ZIP")->description, "from a");
@@ -97,7 +95,7 @@ TEST_F(TicReaderTest, OnlyVisibleTicFilesAreReadUnderTheirOwnNames) {
   tic(".HIDDEN.TIC", "File HIDDEN.ZIP\r\n");
   tic("NOTE.TXT", "File NOTE.ZIP\r\n");
   testing::makeDirectories(scratch / "tic/DIR.TIC");
-  scanTicDirectory(settings, tics);
+  scanTicDirectory(ticDir, tics);
 
   ASSERT_EQ(tics.count(), 2u);
   EXPECT_EQ(tics.find("LOWER.ZIP")->sourceName, "lower.tic");
@@ -107,19 +105,17 @@ TEST_F(TicReaderTest, OnlyVisibleTicFilesAreReadUnderTheirOwnNames) {
   EXPECT_TRUE(cutName->sourceNameCut);
 }
 
-TEST_F(TicReaderTest, TicDirGetsItsTrailingSeparator) {
+TEST_F(TicReaderTest, TicDirMayEndInASeparator) {
   tic("A.TIC", "File A.ZIP\r\n");
-  scanTicDirectory(settings, tics);
-  EXPECT_EQ(settings.ticDir, Text(scratch / "tic\\"));
-  EXPECT_EQ(tics.count(), 1u);
-
-  settings.ticDir = Text(scratch / "tic/");
-  scanTicDirectory(settings, tics);
-  EXPECT_EQ(settings.ticDir, Text(scratch / "tic/"));
+  for (const char* end : {"", "/", "\\"}) {
+    DescriptionList read;
+    scanTicDirectory(Text(scratch / "tic") + end, read);
+    EXPECT_EQ(read.count(), 1u) << end;
+  }
 }
 
 TEST_F(TicReaderTest, MissingTicDirGivesNoRecords) {
-  scanTicDirectory(settings, tics);
+  scanTicDirectory(ticDir, tics);
   EXPECT_EQ(tics.count(), 0u);
 }
 
@@ -139,7 +135,7 @@ TEST_F(TicReaderTest, ManyFiles) {
     std::string number = std::to_string(i);
     tic("T" + number + ".TIC", "File F" + number + ".ZIP\r\nDesc File " + number + "\r\n");
   }
-  scanTicDirectory(settings, tics);
+  scanTicDirectory(ticDir, tics);
 
   EXPECT_EQ(tics.count(), 2'000u);
   EXPECT_EQ(tics.find("F1999.ZIP")->sourceName, "T1999.TIC");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/host.h"
 #include "support/scratch.h"
 
 namespace kavren {
@@ -45,6 +46,24 @@ class BoardListsTest : public ::testing::Test {
     return upperCase(scratch / relative).str();
   }
 
+  // An area list that cannot be opened: reported, the archiver list left unread, and the
+  // failure handed back for the run to end.
+  void expectRunEnds() {
+    writeFile(settings.arcList.str(), "zip unzip\r\n");
+    platform::host::flushOutput();
+    ::testing::internal::CaptureStdout();
+    const FileDone loaded = loadLists(settings, areas, archivers);
+    platform::host::flushOutput();
+    // Captured in text mode on Windows, where the CR goes.
+    std::string screen = ::testing::internal::GetCapturedStdout();
+    std::erase(screen, '\r');
+    EXPECT_EQ(screen, "Error : " + settings.areaList.str() + " not found\n");
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.failure().file, settings.areaList);
+    EXPECT_EQ(loaded.failure().step, FileStep::open);
+    EXPECT_TRUE(archivers.empty());
+  }
+
   ScratchDir scratch;
   Settings settings = defaultSettings("", "");
   AreaList areas;
@@ -75,7 +94,7 @@ TEST_F(BoardListsTest, AreaLinesBecomeSortedDistinctExistingPaths) {
   writeFile(settings.areaList.str(), list);
   writeFile(settings.arcList.str(), "");
 
-  loadLists(settings, areas, archivers);
+  ASSERT_TRUE(loadLists(settings, areas, archivers));
 
   EXPECT_EQ(areasOf(areas), (std::vector<std::string>{area("A"), area("B"), area("FILES/AREA"),
                                                       area("FILES/AREA1"), area("PLAIN.TXT")}));
@@ -83,17 +102,17 @@ TEST_F(BoardListsTest, AreaLinesBecomeSortedDistinctExistingPaths) {
 
 TEST_F(BoardListsTest, EmptyAreaListGivesNoAreas) {
   writeFile(settings.areaList.str(), "");
-  loadLists(settings, areas, archivers);
+  ASSERT_TRUE(loadLists(settings, areas, archivers));
   EXPECT_EQ(areas.count(), 0u);
 }
 
 TEST_F(BoardListsTest, MissingAreaListEndsTheRun) {
-  EXPECT_EXIT(loadLists(settings, areas, archivers), ::testing::ExitedWithCode(0), "");
+  expectRunEnds();
 }
 
 TEST_F(BoardListsTest, AreaListNamingADirectoryCountsAsMissing) {
   settings.areaList = Text(scratch.path());
-  EXPECT_EXIT(loadLists(settings, areas, archivers), ::testing::ExitedWithCode(0), "");
+  expectRunEnds();
 }
 
 TEST_F(BoardListsTest, ArchiverLines) {
@@ -120,7 +139,7 @@ TEST_F(BoardListsTest, ArchiverLines) {
     writeFile(settings.areaList.str(), "");
     writeFile(settings.arcList.str(), c.list);
     ArchiverList read;
-    loadLists(settings, areas, read);
+    ASSERT_TRUE(loadLists(settings, areas, read));
     EXPECT_EQ(archiversOf(read), c.records);
   }
 }
@@ -128,7 +147,7 @@ TEST_F(BoardListsTest, ArchiverLines) {
 TEST_F(BoardListsTest, MissingArchiverListLeavesNoArchiversAndTheRunGoesOn) {
   testing::makeDirectories(scratch / "a");
   writeFile(settings.areaList.str(), scratch / "a\r\n");
-  loadLists(settings, areas, archivers);
+  ASSERT_TRUE(loadLists(settings, areas, archivers));
   EXPECT_EQ(areas.count(), 1u);
   EXPECT_TRUE(archivers.empty());
 }

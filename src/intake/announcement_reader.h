@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string_view>
+
+#include "base/text.h"
+#include "config/token_reader.h"
+#include "intake/description_list.h"
+#include "platform/listing.h"
+
+namespace kavren {
+
+// What an announcement (a TIC or DSC file) has said so far about the file it announces.
+struct Announcement {
+  Text fileName;
+  Text description;
+};
+
+// Takes one word of an announcement, reading what the keyword it is goes with from `reader`;
+// false when the announcement has said all that is wanted from it.
+using AnnouncementWord = bool (*)(const Text& word, TokenReader& reader, Announcement& said);
+
+// Reads every file of the listed directory matching `wildcard` as an announcement, word by word
+// until the file ends or `take` wants no more, into a record under the file's own name.
+// `directory` ends with its separator; a file whose path would not fit in a text is not read.
+void readAnnouncements(const Text& directory, const platform::Listing& listing,
+                       std::string_view wildcard, AnnouncementWord take, DescriptionList& records);
+
+}  // namespace kavren
