@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need beyond a plain Debian machine with a compiler:
-# CMake, GoogleTest, clang with libFuzzer for the fuzz targets, the archivers whose lines the
-# default archiver list holds, and mingw-w64 and wine for the Windows build and its tests.
+# CMake, GoogleTest, libarchive, clang with libFuzzer for the fuzz targets, the archivers whose
+# lines the default archiver list holds and the tools that make the tests' archives, and
+# mingw-w64 and wine for the Windows build and its tests.
 set -euo pipefail
 
-packages=(cmake g++ libgtest-dev clang libclang-rt-dev
-  zip unzip p7zip-full arj unar bzip2 xz-utils tar gzip
+packages=(cmake g++ libgtest-dev libarchive-dev clang libclang-rt-dev
+  zip unzip p7zip-full arj unar bzip2 xz-utils tar gzip zstd gcab genisoimage
   g++-mingw-w64-x86-64-posix wine wine64)
 # The manual page's checkers and the Debian packaging (dpkg-shlibdeps needs file).
 packages+=(mandoc groff-base dpkg-dev file)
