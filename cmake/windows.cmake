@@ -4,6 +4,8 @@
 
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX)
 list(FILTER core_sources EXCLUDE REGEX "/src/platform/posix_[a-z0-9_]+\\.cpp$")
+# Debian has no libarchive for mingw-w64: kavren.exe has no built-in archive reader.
+list(FILTER core_sources EXCLUDE REGEX "/src/platform/archive_reading\\.cpp$")
 
 add_library(kavren_core STATIC ${core_sources})
 target_include_directories(kavren_core PUBLIC ${PROJECT_SOURCE_DIR}/src

@@ -2,8 +2,8 @@
 # Runs kavren on the demo board: builds it in release mode into build/demo/, copies the board to a
 # scratch directory, packs the archives there with zip (each folder packed/AREA/NAME.ZIP
 # becomes the archive AREA/NAME.ZIP), links `kavren` beside its three lists, runs it and
-# shows the resulting FILES.BBS lists. It needs CMake, make, a C++ compiler, zip and unzip (the
-# archiver list's ZIP line); when one is missing it installs them with
+# shows the resulting FILES.BBS lists. It needs CMake, make, a C++ compiler, libarchive's headers,
+# zip and unzip (the archiver list's ZIP line); when one is missing it installs them with
 # `scripts/install-deps.sh demo`, or, on a machine without apt-get, names them and stops.
 set -euo pipefail
 
@@ -20,6 +20,9 @@ if [ -n "${CXX:-}" ]; then
 elif ! command -v c++ >/dev/null && ! command -v g++ >/dev/null && ! command -v clang++ >/dev/null; then
   missing+=("a C++ compiler")
 fi
+# libarchive's header, where a compiler looks for it (Debian's libarchive-dev).
+[ -e /usr/include/archive.h ] || [ -e /usr/local/include/archive.h ] ||
+  missing+=("libarchive's headers")
 if [ ${#missing[@]} -gt 0 ]; then
   if ! command -v apt-get >/dev/null; then
     printf -v names '%s, ' "${missing[@]}"

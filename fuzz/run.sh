@@ -19,7 +19,7 @@ seconds=$1
 shift
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] ||
-  targets=(settings files_bbs announcement announcement_dos paths paths_dos)
+  targets=(settings files_bbs announcement announcement_dos paths paths_dos archive_reading)
 
 build=${FUZZ_BUILD_DIR:-build/fuzz}
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER="${FUZZ_CXX:-clang++}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

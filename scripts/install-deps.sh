@@ -2,11 +2,11 @@
 # Installs with apt-get the Debian packages that one use of the repository needs and that are
 # missing, as root or through sudo; installs nothing when all are there.
 #
-#   scripts/install-deps.sh demo     examples/demo.sh: CMake, make, a C++ compiler, zip and unzip
-#                                    (the demo's archives are zips, read with the example
-#                                    archiver list's unzip line)
-#   scripts/install-deps.sh build    building kavren and its tests: the demo's tools, GoogleTest
-#                                    and libarchive
+#   scripts/install-deps.sh demo     examples/demo.sh: CMake, make, a C++ compiler, libarchive,
+#                                    zip and unzip (the demo's archives are zips, read with the
+#                                    example archiver list's unzip line)
+#   scripts/install-deps.sh build    building kavren and its tests: the demo's packages and
+#                                    GoogleTest
 #   scripts/install-deps.sh test     all that scripts/test.sh runs: the build's packages, every
 #                                    archiver of the example list, clang with libFuzzer,
 #                                    mingw-w64 and wine, the manual page's checkers, the Debian
@@ -16,10 +16,10 @@
 # waits.
 set -euo pipefail
 
-demo=(cmake make g++ zip unzip)
-build=("${demo[@]}" libgtest-dev libarchive-dev)
+demo=(cmake make g++ zip unzip libarchive-dev)
+build=("${demo[@]}" libgtest-dev)
 test=("${build[@]}" clang libclang-rt-dev clang-tidy
-  p7zip-full arj unar bzip2 xz-utils tar gzip
+  p7zip-full arj unar bzip2 xz-utils tar gzip zstd gcab genisoimage
   g++-mingw-w64-x86-64-posix wine wine64
   mandoc groff-base dpkg-dev file lintian systemd)
 # The small profiles take only what they name; the test profile keeps the recommended packages

@@ -106,4 +106,12 @@ int finish(int process) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+bool shell(const std::string& command) {
+  return std::system(("{ " + command + "\n} >/dev/null 2>&1").c_str()) == 0;
+}
+
+bool toolPresent(const std::string& tool) {
+  return shell("command -v " + tool);
+}
+
 }  // namespace kavren::testing

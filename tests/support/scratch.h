@@ -55,6 +55,12 @@ struct RunOptions {
 // Runs the executable and waits for it. The runs are made on POSIX hosts only.
 RunResult run(const std::string& executable, const RunOptions& options);
 
+// Runs the command with /bin/sh, the output it does not send elsewhere dropped: whether it
+// exited with status 0.
+bool shell(const std::string& command);
+// Whether the search path holds the program.
+bool toolPresent(const std::string& tool);
+
 // Starts the executable in a process group of its own, its standard output and error going to
 // the file, and returns at once: for runs side by side, and for kills that take its archivers
 // with it.

@@ -1,0 +1,33 @@
+#pragma once
+
+// Test support: makers of real archives from the files of a folder, with the archivers' own
+// tools or, for the kinds that no free tool writes (LZH, RAR, ARC), byte by byte with the members
+// stored uncompressed.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kavren::testing {
+
+struct Member {
+  std::string name;
+  std::string data;
+};
+
+std::string lzhArchive(const std::vector<Member>& members);
+std::string rarArchive(const std::vector<Member>& members);
+std::string arcArchive(const std::vector<Member>& members);
+
+// Makes `archive` from the named files (paths relative to `source`); false when its tool failed.
+using Maker = std::function<bool(const std::string& source, const std::string& archive,
+                                 const std::vector<std::string>& names)>;
+
+// The command, run in `source`, followed by the archive and the names.
+Maker byTool(const std::string& command);
+// Members named ./NAME, as `tar -C dir .` writes them.
+Maker tarred(const std::string& option);
+// One of the writers above.
+Maker written(std::string (*format)(const std::vector<Member>&));
+
+}  // namespace kavren::testing
