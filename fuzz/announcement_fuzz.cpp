@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "config/settings.h"
 #include "fuzz_support.h"
 #include "intake/dsc_reader.h"
 #include "intake/tic_reader.h"
@@ -26,11 +25,8 @@ void checkRecord(const DescriptionRecord& record, std::string_view sourceName) {
 }
 
 void checkTic() {
-  Settings settings = defaultSettings("", "");
-  settings.ticDir = "D:\\TIC";
   DescriptionList tics;
-  scanTicDirectory(settings, tics);
-  FUZZ_CHECK(settings.ticDir == "D:\\TIC\\");
+  scanTicDirectory("D:\\TIC", tics);
   const DescriptionRecord& record = onlyRecord(tics);
   checkRecord(record, "INPUT.TIC");
   // A file name is one word: it holds no separator.

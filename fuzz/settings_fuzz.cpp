@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkWords(bytes);
 
   Settings settings = defaultSettings("D:\\KAVREN.LST", "D:\\KAVREN.ARC");
-  readSettings(inputPath, settings);
+  settings = readSettings(inputPath, settings);
   checkSettings(settings);
 
   // The lists are read from the input itself: a missing area list would end the run.
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   lists.arcList = inputPath;
   AreaList areas;
   ArchiverList archivers;
-  loadLists(lists, areas, archivers);
+  static_cast<void>(loadLists(lists, areas, archivers));
   checkLists(areas, archivers);
   FUZZ_CHECK(archivers.count() >= 1);
   return 0;
