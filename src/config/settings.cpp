@@ -84,7 +84,7 @@ KeyRead readValue(std::string_view key, TokenReader& reader, Settings& settings)
 
 // The word read where the file ends without one.
 bool isNulWord(const Text& word) {
-  return word.view() == std::string_view("", 1);
+  return word.size() == 1 && word[0] == '\0';
 }
 
 // Notes what the run passes over. Of the words that are no key, only the first of a line is

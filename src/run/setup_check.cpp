@@ -57,7 +57,7 @@ bool companionFound(Report& report, std::string_view title, const Text& path) {
 }
 
 Settings checkSettings(Report& report, const CompanionFiles& companions) {
-  const Settings defaults = defaultSettings(companions.areaList, companions.arcList);
+  Settings defaults = defaultSettings(companions.areaList, companions.arcList);
   if (!companionFound(report, "Settings file", companions.settings)) return defaults;
   std::vector<SettingsMistake> mistakes;
   Settings settings = readSettings(companions.settings, defaults, &mistakes);
