@@ -196,6 +196,8 @@ void enterFiles(Board& board, const Text& directory, const platform::Listing& li
 
 FileDone processArea(const Text& directory, Board& board) {
   platform::writeLine("Processing directory " + directory.str());
+  // Out at once: a run that hangs or is killed in this area shows where it stood.
+  platform::flushOutput();
   // Taken before the directory and its list are read: a run started beside this one waits
   // here and then sees the area as this run leaves it.
   const platform::DirectoryLock lock(directory);

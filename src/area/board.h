@@ -1,17 +1,19 @@
 #pragma once
 
+#include "base/shortfalls.h"
 #include "config/settings.h"
 #include "intake/description_list.h"
 #include "lists/board_lists.h"
 
 namespace kavren {
 
-// What the area pass reads and marks.
+// What the area pass reads and marks, and where it notes what it could not do.
 struct Board {
   const Settings& settings;
   const ArchiverList& archivers;
   DescriptionList& tics;
   DescriptionList& dscs;
+  Shortfalls& shortfalls;
 };
 
 }  // namespace kavren

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/build_rules.h"
+#include "platform/runtime.h"
 
 namespace kavren {
 
@@ -85,7 +86,10 @@ Text writeEntry(const NewFile& file, const Board& board, EntryList& list, Descri
   // A name longer than the column stays whole, so that the entry still names its file.
   const std::string head =
       nameColumn(fileName) + " " + listable(board.settings.downloadCounter) + " ";
-  if (!list.write(entryText(head, lines, board.settings, list.lineEnd()))) {
+  if (const Done written = list.write(entryText(head, lines, board.settings, list.lineEnd()));
+      !written) {
+    board.shortfalls.add(
+        platform::cannotBeLine(file.hostPath, "entered in FILES.BBS", written.failure().error));
     return "Entry could not be written";
   }
   return lines.empty() ? board.settings.defaultDescription : Text("Description extracted");

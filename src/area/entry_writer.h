@@ -42,7 +42,7 @@ std::string nameColumn(std::string_view name);
 
 // Gathers the file's description (TIC record, else its archive's FILE_ID.DIZ, else DSC
 // record, else the default), appends its entry to the list and returns the text to show
-// after its name.
+// after its name. An entry that could not be written is a shortfall of the run.
 Text writeEntry(const NewFile& file, const Board& board, EntryList& list, DescriptionLines& lines);
 
 }  // namespace kavren

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "base/path.h"
 #include "config/token_reader.h"
@@ -12,21 +14,44 @@ namespace kavren {
 
 namespace {
 
+// What the value of a key was, when the key cannot take it.
+using Refused = std::optional<Text>;
+
+Refused refusedUnless(bool taken, const Text& value) {
+  if (taken) return std::nullopt;
+  return value;
+}
+
 // YES and USED move a kill mode; any other word leaves it.
-void readKillMode(TokenReader& reader, KillMode& mode) {
+Refused readKillMode(TokenReader& reader, KillMode& mode) {
   Text word = reader.readWord();
   if (word == "YES") mode = KillMode::yes;
   if (word == "USED") mode = KillMode::used;
+  return refusedUnless(word == "YES" || word == "USED" || word == "NO", word);
 }
 
 // A flag only moves away from its default, and only for the one word that names the move.
-void readFlagMove(TokenReader& reader, bool& flag, std::string_view moveWord, bool moved) {
-  if (reader.readWord().view() == moveWord) flag = moved;
+Refused readFlagMove(TokenReader& reader, bool& flag, std::string_view moveWord, bool moved) {
+  Text word = reader.readWord();
+  if (word.view() == moveWord) flag = moved;
+  return refusedUnless(word == "YES" || word == "NO", word);
 }
 
-// Reads the value of a key as its kind says; a word that is no key is dropped.
-void readValue(const Text& word, TokenReader& reader, Settings& settings) {
-  std::string_view key = word;
+Refused readMaxDescriptionLines(TokenReader& reader, std::int32_t& lines) {
+  Text text = reader.readLine(LineCase::asWritten);
+  std::int32_t stored = platform::storedMaxDescriptionLines(convertNumber(text));
+  if (stored > 0) lines = stored;
+  return refusedUnless(stored > 0, text);
+}
+
+// What reading a word as a key gave.
+struct KeyRead {
+  bool known = true;
+  Refused refused;  // the value, when the key cannot take it
+};
+
+// Reads the value of a key as its kind says. A word that is no key is dropped.
+KeyRead readValue(std::string_view key, TokenReader& reader, Settings& settings) {
   if (key == "TICDIR") {
     settings.ticDir = reader.readLine(LineCase::upper);
   } else if (key == "DSCDIR") {
@@ -36,25 +61,55 @@ void readValue(const Text& word, TokenReader& reader, Settings& settings) {
   } else if (key == "ARCLIST") {
     settings.arcList = completeListPath(reader.readLine(LineCase::upper));
   } else if (key == "KILLTICS") {
-    readKillMode(reader, settings.killTics);
+    return {true, readKillMode(reader, settings.killTics)};
   } else if (key == "KILLDSC") {
-    readKillMode(reader, settings.killDsc);
+    return {true, readKillMode(reader, settings.killDsc)};
   } else if (key == "LOGSKIPPED") {
-    readFlagMove(reader, settings.logSkipped, "NO", false);
+    return {true, readFlagMove(reader, settings.logSkipped, "NO", false)};
   } else if (key == "KILLMISSED") {
-    readFlagMove(reader, settings.killMissed, "YES", true);
+    return {true, readFlagMove(reader, settings.killMissed, "YES", true)};
   } else if (key == "LOGMISSED") {
-    readFlagMove(reader, settings.logMissed, "NO", false);
+    return {true, readFlagMove(reader, settings.logMissed, "NO", false)};
   } else if (key == "DOWNLOADCOUNTER") {
     settings.downloadCounter = reader.readWord();
   } else if (key == "DEFAULTDESCRIPTION") {
     settings.defaultDescription = reader.readLine(LineCase::asWritten);
   } else if (key == "MAXDESCRIPTIONLINES") {
-    std::int32_t number = convertNumber(reader.readLine(LineCase::asWritten));
-    std::int32_t stored = platform::storedMaxDescriptionLines(number);
-    if (stored > 0) settings.maxDescriptionLines = stored;
+    return {true, readMaxDescriptionLines(reader, settings.maxDescriptionLines)};
+  } else {
+    return {false, std::nullopt};
   }
+  return {};
 }
+
+// The word read where the file ends without one.
+bool isNulWord(const Text& word) {
+  return word.size() == 1 && word[0] == '\0';
+}
+
+// Notes what the run passes over. Of the words that are no key, only the first of a line is
+// noted: the rest are most likely its values.
+class MistakeNotes {
+ public:
+  explicit MistakeNotes(std::vector<SettingsMistake>* mistakes) : mistakes_(mistakes) {}
+
+  void noKey(const Text& word, std::size_t line) {
+    if (line != lastNoKeyLine_) note(line, word.str() + " is no settings key");
+    lastNoKeyLine_ = line;
+  }
+  void refused(const Text& key, const Text& value, std::size_t line) {
+    const bool none = value.empty() || isNulWord(value);
+    note(line, key.str() + " cannot take " + (none ? std::string("an empty value") : value.str()));
+  }
+
+ private:
+  void note(std::size_t line, std::string what) {
+    if (mistakes_ != nullptr) mistakes_->push_back({line, std::move(what)});
+  }
+
+  std::vector<SettingsMistake>* mistakes_;
+  std::size_t lastNoKeyLine_ = 0;
+};
 
 // The digit's value in the base, or -1 when it is no digit of that base.
 int digitValue(char c, int base) {
@@ -74,14 +129,19 @@ Settings defaultSettings(const Text& areaList, const Text& arcList) {
   return settings;
 }
 
-Settings readSettings(std::string_view path, Settings settings) {
+Settings readSettings(std::string_view path, Settings settings,
+                      std::vector<SettingsMistake>* mistakes) {
   TokenReader reader(path);
+  MistakeNotes notes(mistakes);
   do {
     Text word = reader.readWord();
+    const std::size_t line = reader.lastLine();
     if (word == ";") {
       reader.readLine(LineCase::upper);  // the rest of the line is a remark
-    } else {
-      readValue(word, reader, settings);
+    } else if (const KeyRead read = readValue(word, reader, settings); read.refused) {
+      notes.refused(word, *read.refused, line);
+    } else if (!read.known && !isNulWord(word)) {
+      notes.noKey(word, line);
     }
   } while (reader.ok());
   return settings;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/text.h"
 
@@ -30,8 +33,16 @@ struct Settings {
 // The defaults, with the list paths the run derived from the program's path.
 Settings defaultSettings(const Text& areaList, const Text& arcList);
 
-// The settings file read over `settings`: what it does not set keeps its value. Silent.
-Settings readSettings(std::string_view path, Settings settings);
+// A word of the settings file that the run passes over: no key, or a value its key cannot take.
+struct SettingsMistake {
+  std::size_t line;  // from 1
+  std::string what;  // "KILTICS is no settings key", "KILLTICS cannot take MAYBE"
+};
+
+// The settings file read over `settings`: what it does not set keeps its value. Silent; the
+// set-up check passes `mistakes` to learn what the run passed over.
+Settings readSettings(std::string_view path, Settings settings,
+                      std::vector<SettingsMistake>* mistakes = nullptr);
 
 // A list path without a directory part gets the program's own directory in front.
 Text completeListPath(std::string_view path);

@@ -79,7 +79,15 @@ unsigned char TokenReader::next() {
     styleKnown_ = true;
     lfStyle_ = c == lineFeed;
   }
+  // A CR LF pair ends one line; a bulk read never follows a CR directly.
+  if (ok() && endsLine(c, lfStyle_) && !(c == lineFeed && afterCarriageReturn_)) ++lineEnds_;
+  afterCarriageReturn_ = c == carriageReturn;
   return c;
+}
+
+void TokenReader::skipSeparators(unsigned char& c) {
+  while (separatesWords(c) && ok()) c = next();
+  lastLine_ = lineEnds_ + 1;
 }
 
 Text TokenReader::readWord() {
@@ -91,7 +99,7 @@ Text TokenReader::readWord() {
 void TokenReader::readWord(Text& word) {
   Gathered gathered;
   unsigned char c = next();
-  while (separatesWords(c) && ok()) c = next();
+  skipSeparators(c);
   // On an exhausted file the NUL delivered here becomes the word: a word is never empty.
   do {
     gathered.add(caseOf(c, LineCase::upper));
@@ -104,7 +112,7 @@ void TokenReader::readWord(Text& word) {
 Text TokenReader::readLine(LineCase lineCase) {
   Gathered line;
   unsigned char c = next();
-  while (separatesWords(c) && ok()) c = next();
+  skipSeparators(c);
   while (!endsLine(c, lfStyle_) && ok()) {
     line.add(caseOf(c, lineCase));
     line.addBuffered(stream_, lineEnds, lineCase);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "base/text.h"
@@ -28,13 +29,19 @@ class TokenReader {
   void readWord(Text& word);
   // The rest of this line or the next non-empty one, without trailing blanks.
   Text readLine(LineCase lineCase);
+  // The number of the line, from 1, on which the last word or line read began.
+  std::size_t lastLine() const { return lastLine_; }
 
  private:
   unsigned char next();
+  void skipSeparators(unsigned char& c);
 
   platform::ByteStream stream_;
   bool styleKnown_ = false;
   bool lfStyle_ = false;
+  bool afterCarriageReturn_ = false;
+  std::size_t lineEnds_ = 0;
+  std::size_t lastLine_ = 0;
 };
 
 }  // namespace kavren

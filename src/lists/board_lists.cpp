@@ -1,6 +1,10 @@
 #include "lists/board_lists.h"
 
+#include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/path.h"
 #include "config/token_reader.h"
@@ -26,38 +30,79 @@ bool exists(const Text& path) {
          !platform::search(path, platform::SearchMask::filesAndDirectories).empty();
 }
 
-void reportMissing(const Text& path) {
-  platform::writeLine("Error : " + path.str() + " not found");
+std::string notFound(const Text& path) {
+  return "Error : " + path.str() + " not found";
+}
+
+// Hands each line of the area list to `visit` as the run reads it (text upper-cased, the line
+// it began on, whether more follows); the failure when the list cannot be opened.
+template <class Visit>
+Done forEachAreaLine(const Text& path, Visit visit) {
+  TokenReader reader(path);
+  if (!reader.opened()) return reader.status();
+  do {
+    const Text line = reader.readLine(LineCase::upper);
+    visit(line, reader.lastLine(), reader.ok());
+  } while (reader.ok());
+  return done();
+}
+
+// The same for the archiver list: extension, command as written and the line it began on. A
+// file ending in a line end gives one more record, made of the NUL word and an empty command;
+// no file's extension equals it, so it never runs.
+template <class Visit>
+bool forEachArchiverLine(const Text& path, Visit visit) {
+  TokenReader reader(path);
+  if (!reader.opened()) return false;
+  do {
+    Text extension = cut(reader.readWord(), 3);
+    const std::size_t line = reader.lastLine();
+    visit(extension, reader.readLine(LineCase::asWritten), line);
+  } while (reader.ok());
+  return true;
 }
 
 FileDone readAreaList(const Text& path, AreaList& areas) {
-  TokenReader reader(path);
-  if (!reader.opened()) {
-    reportMissing(path);
-    return FileFailure{path, FileStep::open, reader.status().failure()};
-  }
-  do {
-    Text area = areaPath(reader.readLine(LineCase::upper));
+  const Done read = forEachAreaLine(path, [&](const Text& line, std::size_t, bool) {
+    Text area = areaPath(line);
     if (exists(area)) areas.insert(area, NoValue{});
-  } while (reader.ok());
+  });
+  if (!read) {
+    platform::writeErrorLine(notFound(path));  // the run ends on it: the journal shows why
+    return FileFailure{path, FileStep::open, read.failure()};
+  }
   return std::monostate{};
 }
 
-// A file ending in a line end gives one more record, made of the NUL word and an empty
-// command; no file's extension equals it, so it never runs.
 void readArchiverList(const Text& path, ArchiverList& archivers) {
-  TokenReader reader(path);
-  if (!reader.opened()) {
-    reportMissing(path);
-    return;
-  }
-  do {
-    Text extension = cut(reader.readWord(), 3);
-    archivers.append({extension, reader.readLine(LineCase::asWritten)});
-  } while (reader.ok());
+  const bool read =
+      forEachArchiverLine(path, [&](const Text& extension, const Text& command, std::size_t) {
+        archivers.append({extension, command});
+      });
+  if (!read) platform::writeLine(notFound(path));
 }
 
 }  // namespace
+
+std::optional<std::vector<ListLine>> areasNamingNoDirectory(const Text& areaList) {
+  std::vector<ListLine> lines;
+  const Done read = forEachAreaLine(areaList, [&](const Text& line, std::size_t number, bool more) {
+    const bool pastLastLine = !more && line.empty();
+    if (!pastLastLine && !platform::directoryAt(areaPath(line))) lines.push_back({number, line});
+  });
+  if (!read) return std::nullopt;
+  return lines;
+}
+
+std::optional<std::vector<ListLine>> archiverCommands(const Text& arcList) {
+  std::vector<ListLine> lines;
+  const bool read =
+      forEachArchiverLine(arcList, [&](const Text&, const Text& command, std::size_t number) {
+        if (!command.empty()) lines.push_back({number, command});
+      });
+  if (!read) return std::nullopt;
+  return lines;
+}
 
 FileDone loadLists(const Settings& settings, AreaList& areas, ArchiverList& archivers) {
   FileDone read = readAreaList(settings.areaList, areas);

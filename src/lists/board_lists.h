@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <vector>
+
 #include "base/collection.h"
 #include "base/file_failure.h"
 #include "base/text.h"
@@ -17,8 +21,19 @@ struct ArchiverRecord {
 using ArchiverList = Collection<ArchiverRecord>;
 
 // Reads the area list (AREALIST) and the archiver list (ARCLIST). An area list that cannot
-// be opened is reported and is the failure after which the run is to end, the archiver list
-// not read; a missing archiver list is reported only.
+// be opened is reported (on standard error too) and is the failure after which the run is to
+// end, the archiver list not read; a missing archiver list is reported only.
 FileDone loadLists(const Settings& settings, AreaList& areas, ArchiverList& archivers);
+
+// One line of a list for the set-up check: its number from 1 and its text as read.
+struct ListLine {
+  std::size_t number;
+  Text text;
+};
+// The area lines that name no directory (nothing, or a plain file, which the run takes as an
+// area whose list it then cannot create); nothing when the list cannot be opened.
+std::optional<std::vector<ListLine>> areasNamingNoDirectory(const Text& areaList);
+// The archiver list's non-empty commands; nothing when the list cannot be opened.
+std::optional<std::vector<ListLine>> archiverCommands(const Text& arcList);
 
 }  // namespace kavren

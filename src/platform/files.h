@@ -11,12 +11,18 @@
 
 namespace kavren::platform {
 
+// From now on no file is created, written, emptied, replaced or deleted: each operation below
+// checks what it would check and succeeds or fails as it would, but changes nothing (the
+// preview of --dry-run).
+void previewWrites();
+
 // Deletes a file; fails when it is missing, read-only (owner write bit clear, also for root),
 // a directory or cannot be removed.
 Done deleteFile(std::string_view path);
 
 // Deletes every spelling of the path's last component in its directory (FILE_ID.DIZ and
-// file_id.diz alike); read-only spellings stay.
+// file_id.diz alike); read-only spellings stay. Also in a preview: it clears an archiver's
+// scratch file, and the archivers run in a preview as in a run.
 void deleteEverySpelling(std::string_view path);
 
 // A file opened for writing: a new or emptied file, or an existing one opened for appending.
@@ -48,7 +54,7 @@ class OutputFile {
   OutputFile(int fd, std::uint64_t size, int lastByte);
   Done flushCopied();
 
-  int fd_;
+  int fd_;  // -1 in a preview of a file not yet there
   std::uint64_t size_;
   int lastByte_;
   Done copied_ = done();  // the first failure of the copied lines' writes

@@ -48,6 +48,11 @@ Result<int> openForReading(std::string_view path);
 Result<std::size_t> readSome(int fd, unsigned char* buffer, std::size_t size);
 Done closeFile(int fd);
 
+// Whether writes are only previewed (previewWrites()).
+bool previewing();
+// Whether createFile would succeed, without creating or emptying anything.
+Done mayCreate(const std::string& hostPath);
+
 // The primitives under OutputFile. Both opens refuse a read-only file (EACCES) and a directory
 // (EISDIR); createFile creates or empties the file, openExisting fails on a missing one.
 Result<int> createFile(const std::string& hostPath);

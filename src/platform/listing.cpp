@@ -349,4 +349,10 @@ void Listing::recordRemoved(std::string_view diskName) {
   }
 }
 
+bool directoryAt(std::string_view path) {
+  if (path.empty()) return false;
+  const std::vector<Match> found = search(path, SearchMask::filesAndDirectories);
+  return !found.empty() && found.front().directory;
+}
+
 }  // namespace kavren::platform

@@ -85,4 +85,7 @@ class Listing {
 // directory that cannot be read yields none.
 std::vector<Match> search(std::string_view pattern, SearchMask mask);
 
+// Whether the first entry a search for the path finds is a directory.
+bool directoryAt(std::string_view path);
+
 }  // namespace kavren::platform

@@ -1,7 +1,9 @@
 // Standard output as every host gives it: gathered for large writes (line by line to a
-// terminal), and written out before every end of the run.
+// terminal), and written out before every end of the run; the run's error lines.
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "platform/build.h"
 #include "platform/host.h"
@@ -51,6 +53,25 @@ void write(std::string_view text) {
 }
 void writeLine(std::string_view text) {
   queueOutput(text, "\r\n");
+}
+
+void flushOutput() {
+  host::flushOutput();
+}
+
+void writeErrorStream(std::string_view line) {
+  host::flushOutput();
+  host::writeAll(2, std::string(line) + "\n");
+}
+
+void writeErrorLine(std::string_view line) {
+  writeLine(line);
+  writeErrorStream(line);
+}
+
+std::string cannotBeLine(std::string_view file, std::string_view done, int error) {
+  return "Error : " + std::string(file) + " cannot be " + std::string(done) + ": " +
+         std::strerror(error);
 }
 
 }  // namespace kavren::platform

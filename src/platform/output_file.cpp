@@ -1,6 +1,6 @@
 // What an output file does on every host, over the host's primitives: the Ctrl-Z cut before an
 // append, one write per entry cut back when it fails, the copied lines gathered for large
-// writes, and the flush to disk at the end.
+// writes, and the flush to disk at the end; in a preview, the checks without the writes.
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +13,8 @@
 namespace kavren::platform {
 
 namespace {
+
+bool preview = false;
 
 constexpr std::size_t appendScan = 128;
 constexpr std::size_t copyChunk = std::size_t{1024} * 1024;
@@ -38,6 +40,18 @@ Done firstFailure(std::initializer_list<Done> steps) {
 
 }  // namespace
 
+void previewWrites() {
+  preview = true;
+}
+
+namespace host {
+
+bool previewing() {
+  return preview;
+}
+
+}  // namespace host
+
 OutputFile::OutputFile(int fd, std::uint64_t size, int lastByte)
     : fd_(fd), size_(size), lastByte_(lastByte) {}
 
@@ -51,6 +65,10 @@ OutputFile::~OutputFile() {  // NOLINT(bugprone-exception-escape)
 Result<std::unique_ptr<OutputFile>> OutputFile::create(std::string_view path) {
   const std::string host = hostPath(path);
   if (host.empty()) return Failure{ENOENT};
+  if (preview) {
+    if (Done creatable = host::mayCreate(host); !creatable) return creatable.failure();
+    return std::unique_ptr<OutputFile>(new OutputFile(-1, 0, -1));
+  }
   Result<int> fd = host::createFile(host);
   if (!fd) return fd.failure();
   return std::unique_ptr<OutputFile>(new OutputFile(*fd, 0, -1));
@@ -72,7 +90,9 @@ Result<std::unique_ptr<OutputFile>> OutputFile::append(std::string_view path) {
   const unsigned char* stop = std::find(tail, tail + scannedBytes, ctrlZ);
   if (stop != tail + scannedBytes) {
     end = end - scanned + static_cast<std::uint64_t>(stop - tail);
-    if (Done cut = host::truncateFile(*fd, end); !cut) return cut.failure();
+    if (!preview) {
+      if (Done cut = host::truncateFile(*fd, end); !cut) return cut.failure();
+    }
   }
   file->size_ = end;
   unsigned char last = 0;
@@ -87,11 +107,12 @@ Done OutputFile::write(std::string_view text) {
   host::checkInterrupt();
   static_cast<void>(flushCopied());  // its failure shows in finish()
   if (text.empty()) return done();
-  Result<std::size_t> written = host::writeAt(fd_, text, size_);
-  if (!written || *written != text.size()) {
-    // A full disk or the file-size limit: the entry goes whole or not at all.
-    if (Done cut = host::truncateFile(fd_, size_); !cut && copied_) copied_ = cut;
-    return written ? Done(Failure{ENOSPC}) : Done(written.failure());
+  if (!preview) {
+    if (Done written = writeAllAt(fd_, text, size_); !written) {
+      // A full disk or the file-size limit: the entry goes whole or not at all.
+      if (Done cut = host::truncateFile(fd_, size_); !cut && copied_) copied_ = cut;
+      return written;
+    }
   }
   size_ += text.size();
   lastByte_ = static_cast<unsigned char>(text.back());
@@ -100,11 +121,12 @@ Done OutputFile::write(std::string_view text) {
 
 void OutputFile::copy(std::string_view text) {
   if (text.empty()) return;
+  size_ += text.size();
+  lastByte_ = static_cast<unsigned char>(text.back());
+  if (preview) return;
   // Kept across flushes: the buffer grows once, not by doubling through every list.
   if (copyBuffer_.capacity() < copyChunk) copyBuffer_.reserve(copyChunk);
   copyBuffer_.append(text);
-  size_ += text.size();
-  lastByte_ = static_cast<unsigned char>(text.back());
   if (copyBuffer_.size() >= copyChunk) static_cast<void>(flushCopied());
 }
 
@@ -119,8 +141,9 @@ Done OutputFile::flushCopied() {
 }
 
 Done OutputFile::finish() {
+  if (fd_ < 0) return done();  // a preview's file, never opened
   Done flushed = flushCopied();
-  Done synced = host::syncFile(fd_);
+  Done synced = preview ? done() : host::syncFile(fd_);
   Done closed = host::closeFile(fd_);
   fd_ = -1;
   return firstFailure({flushed, synced, closed});

@@ -40,10 +40,14 @@ Done systemCall(int result) {
   return done();
 }
 
-Done removeFile(const std::string& host) {
+Done removable(const std::string& host) {
   std::optional<struct stat> status = statusOf(host);
   if (!status) return Failure{ENOENT};
-  if (Done allowed = writable(*status); !allowed) return allowed;
+  return writable(*status);
+}
+
+Done removeFile(const std::string& host) {
+  if (Done allowed = removable(host); !allowed) return allowed;
   return systemCall(unlink(host.c_str()));
 }
 
@@ -71,6 +75,23 @@ Result<int> createFile(const std::string& hostPath) {
     if (Done allowed = writable(*status); !allowed) return allowed.failure();
   }
   return openFile(hostPath, O_WRONLY | O_CREAT | O_TRUNC);
+}
+
+// An existing file opened for writing, nothing emptied; for a new one, the directory's
+// permission, as creating the file would ask it.
+Done mayCreate(const std::string& hostPath) {
+  if (std::optional<struct stat> status = statusOf(hostPath)) {
+    if (Done allowed = writable(*status); !allowed) return allowed;
+    Result<int> fd = openFile(hostPath, O_WRONLY);
+    if (!fd) return fd.failure();
+    return closeFile(*fd);
+  }
+  const std::size_t slash = hostPath.rfind('/');
+  const std::string directory = slash == 0 ? "/" : hostPath.substr(0, slash);
+  struct stat status;
+  if (stat(directory.c_str(), &status) != 0) return Failure{errno};
+  if (!S_ISDIR(status.st_mode)) return Failure{ENOTDIR};
+  return systemCall(access(directory.c_str(), W_OK | X_OK));
 }
 
 Result<int> openExisting(const std::string& hostPath) {
@@ -113,7 +134,7 @@ Done syncFile(int fd) {
 Done deleteFile(std::string_view path) {
   std::string host = hostPath(path);
   if (host.empty()) return Failure{ENOENT};
-  return removeFile(host);
+  return host::previewing() ? removable(host) : removeFile(host);
 }
 
 void deleteEverySpelling(std::string_view path) {
@@ -138,8 +159,12 @@ Done replaceFile(std::string_view replacement, std::string_view target) {
   std::string from = hostPath(replacement);
   std::string to = hostPath(target);
   if (from.empty() || to.empty()) return Failure{ENOENT};
-  if (std::optional<struct stat> status = statusOf(to)) {
+  const std::optional<struct stat> status = statusOf(to);
+  if (status) {
     if (Done allowed = writable(*status); !allowed) return allowed;
+  }
+  if (host::previewing()) return done();
+  if (status) {
     // Run as root, the new list must not pass to root: the board could no longer write it.
     // Without root the owner is kavren's own and chown is refused: nothing to keep then.
     if (chown(from.c_str(), status->st_uid, status->st_gid) != 0 && errno != EPERM) {

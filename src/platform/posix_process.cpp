@@ -5,6 +5,9 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "platform/build.h"
 #include "platform/host.h"
@@ -48,6 +51,7 @@ Done runCommand(std::string_view interpreter, std::string_view argumentText) {
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGINT);
   sigaddset(&defaults, SIGXFSZ);
+  sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t child = 0;
@@ -62,6 +66,15 @@ Done runCommand(std::string_view interpreter, std::string_view argumentText) {
   host::forgetSearchedDirectory();
   host::checkInterrupt();
   return done();
+}
+
+bool programFound(std::string_view program) {
+  const char* searchPath = std::getenv("PATH");
+  char directory[4096];
+  const std::string found =
+      host::locateProgram(program, searchPath == nullptr ? "" : searchPath,
+                          getcwd(directory, sizeof directory) == nullptr ? "/" : directory);
+  return !found.empty() && access(found.c_str(), X_OK) == 0;
 }
 
 }  // namespace kavren::platform

@@ -103,6 +103,8 @@ void start(const char* argv0) {
   std::set_new_handler(noMemory);
   // A write beyond the file-size limit must fail like a full disk, not kill the run.
   signal(SIGXFSZ, SIG_IGN);
+  // A closed standard output (a pipe into `head`) must not end the run part-way.
+  signal(SIGPIPE, SIG_IGN);
   installInterruptHandling();
   host::startOutput(isatty(1) == 1);
 }

@@ -13,4 +13,8 @@ namespace kavren::platform {
 // interpreter path is empty or names nothing). Standard output is flushed first.
 Done runCommand(std::string_view interpreter, std::string_view argumentText);
 
+// Whether the program is there for the interpreter to start: a host path holding a separator
+// as it stands, any other name on the search path (PATH).
+bool programFound(std::string_view program);
+
 }  // namespace kavren::platform

@@ -4,6 +4,7 @@
 // program's own path. Nothing outside this folder makes a system call or knows which build it
 // is in.
 
+#include <string>
 #include <string_view>
 
 #include "base/text.h"
@@ -18,9 +19,20 @@ void start(const char* argv0);
 // code.
 [[noreturn]] void runtimeFailure(int code);
 
-// Standard output, buffered; `writeLine` ends the line with CR LF.
+// Standard output, buffered; `writeLine` ends the line with CR LF. A closed output fails
+// quietly: the run goes on.
 void write(std::string_view text);
 void writeLine(std::string_view text);
+// Writes out what standard output holds, so that a hang or a kill after it shows where the run
+// stood.
+void flushOutput();
+// A line on standard error, LF-ended for the journal and cron's mail, after what standard
+// output holds.
+void writeErrorStream(std::string_view line);
+// An error line of the run: on standard output as every line, and on standard error.
+void writeErrorLine(std::string_view line);
+// "Error : FILE cannot be DONE: REASON", the reason being the system's text for the number.
+std::string cannotBeLine(std::string_view file, std::string_view done, int error);
 
 // The value of an environment variable, empty when absent (kavren ignores the name's case).
 Text environment(std::string_view name);

@@ -128,6 +128,24 @@ Result<int> createFile(const std::string& hostPath) {
   return win32::adopt(win32::openFile(hostPath, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS));
 }
 
+// An existing file opened for writing, nothing emptied; for a new one, that its directory is
+// there.
+Done mayCreate(const std::string& host) {
+  const DWORD attributes = win32::attributesOf(host);
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if (Done allowed = writable(attributes); !allowed) return allowed;
+    HANDLE handle = win32::openFile(host, GENERIC_WRITE, OPEN_EXISTING);
+    if (handle == INVALID_HANDLE_VALUE) return win32::lastFailure();
+    return systemCall(CloseHandle(handle));
+  }
+  const std::size_t separator = host.find_last_of("\\/");
+  const std::string directory = host.substr(0, separator == std::string::npos ? 0 : separator);
+  const DWORD directoryAttributes = win32::attributesOf(directory);
+  if (directoryAttributes == INVALID_FILE_ATTRIBUTES) return Failure{ENOENT};
+  if (!win32::isDirectory(directoryAttributes)) return Failure{ENOTDIR};
+  return done();
+}
+
 Result<int> openExisting(const std::string& hostPath) {
   if (Done allowed = writable(win32::attributesOf(hostPath)); !allowed) return allowed.failure();
   return win32::adopt(win32::openFile(hostPath, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING));
@@ -173,12 +191,13 @@ Done syncFile(int fd) {
 }  // namespace host
 
 Done deleteFile(std::string_view path) {
-  return removeFile(hostPath(path));
+  const std::string host = hostPath(path);
+  return host::previewing() ? writable(win32::attributesOf(host)) : removeFile(host);
 }
 
 // Windows names differ in more than letter case, so the path has one spelling only.
 void deleteEverySpelling(std::string_view path) {
-  static_cast<void>(deleteFile(path));  // a read-only one stays
+  static_cast<void>(removeFile(hostPath(path)));  // a read-only one stays
 }
 
 // One rename over the target, written through: the list is the old one or the new one, never
@@ -187,8 +206,12 @@ Done replaceFile(std::string_view replacement, std::string_view target) {
   std::string from = hostPath(replacement);
   std::string to = hostPath(target);
   if (from.empty() || to.empty()) return Failure{ENOENT};
-  if (DWORD attributes = win32::attributesOf(to); attributes != INVALID_FILE_ATTRIBUTES) {
+  const DWORD attributes = win32::attributesOf(to);
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
     if (Done allowed = writable(attributes); !allowed) return allowed;
+  }
+  if (host::previewing()) return done();
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
     constexpr DWORD settable = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
                                FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
                                FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_TEMPORARY;

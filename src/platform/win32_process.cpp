@@ -58,4 +58,10 @@ Done runCommand(std::string_view interpreter, std::string_view argumentText) {
   return done();
 }
 
+bool programFound(std::string_view program) {
+  const std::string name(program);
+  char found[MAX_PATH];
+  return SearchPathA(nullptr, name.c_str(), ".exe", MAX_PATH, found, nullptr) != 0;
+}
+
 }  // namespace kavren::platform

@@ -1,36 +1,57 @@
 #include "run/command_line.h"
 
-#include "platform/build_rules.h"
 #include "run/version.h"
 
 namespace kavren {
 
-std::optional<std::string> requestedText(int argc, const char* const argv[]) {
-  if (argc < 2 || argv[1] == nullptr) return std::nullopt;
-  const std::string_view first = argv[1];
-  if (first == "--help") return usageText(platform::programName());
-  if (first == "--version") return versionText(platform::programName());
-  return std::nullopt;
+namespace {
+
+Request firstOption(std::string_view argument) {
+  if (argument == "--help") return Request::usage;
+  if (argument == "--version") return Request::version;
+  if (argument == "--dry-run") return Request::preview;
+  if (argument == "--check") return Request::check;
+  return argument.starts_with('-') ? Request::misuse : Request::run;
+}
+
+}  // namespace
+
+Request readCommandLine(int argc, const char* const argv[]) {
+  Request request = Request::run;
+  for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+    const std::string_view argument = argv[i];
+    if (i == 1) {
+      request = firstOption(argument);
+    } else if (argument.starts_with('-')) {
+      return Request::misuse;
+    }
+  }
+  return request;
 }
 
 std::string usageText(std::string_view programName) {
   const std::string name(programName);
   return "Usage: " + name +
-         " [--help | --version]\n"
+         " [--dry-run | --check | --help | --version]\n"
          "\n"
          "Brings the FILES.BBS lists of a board's file areas up to date: reports the\n"
          "listed files that are gone (and, if told to, drops their entries) and enters\n"
-         "every new file with its description. A run reads no arguments. It reads\n"
-         "PATH.CFG (the settings), PATH.LST (the area list) and PATH.ARC (the archiver\n"
-         "list), where PATH is the program's path as invoked, symbolic links not\n"
-         "resolved: a link per board keeps each board's files beside it. The\n"
-         "environment gives TEMP (the working directory), COMSPEC (the shell that runs\n"
-         "the archivers, /bin/sh) and the drive map (KAVREN_DRIVE_D=/srv/bbs).\n"
+         "every new file with its description. It reads PATH.CFG (the settings),\n"
+         "PATH.LST (the area list) and PATH.ARC (the archiver list), where PATH is the\n"
+         "program's path as invoked, symbolic links not resolved: a link per board keeps\n"
+         "each board's files beside it. The environment gives TEMP (the working\n"
+         "directory), COMSPEC (the shell that runs the archivers, /bin/sh) and the drive\n"
+         "map (KAVREN_DRIVE_D=/srv/bbs).\n"
          "\n"
+         "  --dry-run  print the lines a run would print, changing no list and deleting\n"
+         "             no TIC or DSC file\n"
+         "  --check    report mistakes in the set-up, one line each, and change nothing\n"
          "  --help     print this text and exit\n"
          "  --version  print the version and exit\n"
          "\n"
-         "Any other command line is ignored. More in the manual: man " +
+         "Exit status: 0 all done, 1 the run ended early, 2 a command line not understood,\n"
+         "3 the run went through but something could not be done. More in the manual:\n"
+         "man " +
          name + "\n";
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace kavren {
 
-// A run reads no command line. Only `--help` or `--version` as the first argument asks for a
-// text instead, so that a sysop who tries them does not start a run over the board.
-std::optional<std::string> requestedText(int argc, const char* const argv[]);
+// What the command line asks for. A run reads no arguments but its first option; any other
+// argument that begins with "-" is a mistake, on which nothing is read or written.
+enum class Request { run, preview, check, usage, version, misuse };
+
+// Arguments that do not begin with "-" are ignored, as a run has always ignored them.
+Request readCommandLine(int argc, const char* const argv[]);
 
 // The texts, LF-ended like any Unix tool's, for the executable of that name.
 std::string usageText(std::string_view programName);

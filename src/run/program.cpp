@@ -13,6 +13,7 @@
 #include "platform/paths.h"
 #include "platform/runtime.h"
 #include "run/companions.h"
+#include "run/failure_line.h"
 #include "run/version.h"
 
 namespace kavren {
@@ -48,9 +49,18 @@ void returnTo(const StartPlace& start) {
   platform::changeDirectory(Text("\\") + start.directory);
 }
 
-// A board file that cannot be handled stops the run where it stands, as an orderly end: no
-// further area, no clean-up, no return to the start directory.
-constexpr int stoppedStatus = 0;
+// A board file that cannot be handled stops the run where it stands: no further area, no
+// clean-up, no return to the start directory.
+constexpr int endedEarlyStatus = 1;
+// The run went through, but something it was to do could not be done.
+constexpr int shortfallStatus = 3;
+
+// The status of a run that ended here, after the shortfalls went to standard error.
+int endWith(int status, const Shortfalls& shortfalls) {
+  for (const std::string& line : shortfalls.lines()) platform::writeErrorStream(line);
+  if (status == 0 && shortfalls.any()) return shortfallStatus;
+  return status;
+}
 
 bool deletes(KillMode mode) {
   return mode == KillMode::yes || mode == KillMode::used;
@@ -64,11 +74,12 @@ int runProgram() {
   ArchiverList archivers;
   DescriptionList tics;
   DescriptionList dscs;
+  Shortfalls shortfalls;
 
   const CompanionFiles companions = companionFiles(platform::ownPath());
   const Settings settings =
       readSettings(companions.settings, defaultSettings(companions.areaList, companions.arcList));
-  if (!loadLists(settings, areas, archivers)) return stoppedStatus;
+  if (!loadLists(settings, areas, archivers)) return endWith(endedEarlyStatus, shortfalls);
   if (!settings.ticDir.empty()) scanTicDirectory(settings.ticDir, tics);
   if (!settings.dscDir.empty()) scanDscTree(settings.dscDir, dscs);
 
@@ -76,9 +87,12 @@ int runProgram() {
   std::optional<StartPlace> start;
   if (!temp.empty()) start = moveToTemp(temp);
 
-  Board board{settings, archivers, tics, dscs};
+  Board board{settings, archivers, tics, dscs, shortfalls};
   for (const auto& [area, unused] : areas) {
-    if (!processArea(area, board)) return stoppedStatus;
+    if (const FileDone processed = processArea(area, board); !processed) {
+      platform::writeErrorLine(failureLine(processed.failure()));
+      return endWith(endedEarlyStatus, shortfalls);
+    }
   }
 
   if (deletes(settings.killTics) && !settings.ticDir.empty()) {
@@ -88,7 +102,7 @@ int runProgram() {
     deleteDscFiles(settings.dscDir, settings.killDsc, dscs);
   }
   if (start) returnTo(*start);
-  return 0;
+  return endWith(0, shortfalls);
 }
 
 }  // namespace kavren

@@ -21,7 +21,8 @@ struct TestBoard {
   ArchiverList archivers;
   DescriptionList tics;
   DescriptionList dscs;
-  Board board{settings, archivers, tics, dscs};
+  Shortfalls shortfalls;
+  Board board{settings, archivers, tics, dscs, shortfalls};
 
   void addArchiver(const std::string& extension, const std::string& command) {
     archivers.append({Text(extension), Text(command)});

@@ -118,6 +118,7 @@ struct Failure {
   const char* settings;
   void (*prepare)(const std::string& area);
   std::vector<std::string> screenAfterTheArea;
+  const char* error;  // the file in the area, what could not be done to it and why
 };
 
 void PrintTo(const Failure& failure, std::ostream* out) {
@@ -126,8 +127,8 @@ void PrintTo(const Failure& failure, std::ostream* out) {
 
 class ListFailureE2e : public AreaE2e, public ::testing::WithParamInterface<Failure> {};
 
-// The run ends at the first area: the list stays as it was, no temporary file is left, and
-// the second area is never reached.
+// The run ends at the first area with a line that says why, on standard error too, and status
+// 1: the list stays as it was, no temporary file is left, and the second area is never reached.
 TEST_P(ListFailureE2e, EndsTheRunAndLeavesTheList) {
   testing::makeDirectories(area("area1"));
   writeFile(area("area1") + "/FOO.ZIP", "");
@@ -141,8 +142,11 @@ TEST_P(ListFailureE2e, EndsTheRunAndLeavesTheList) {
   std::vector<std::string> screen{shown("area1")};
   screen.insert(screen.end(), GetParam().screenAfterTheArea.begin(),
                 GetParam().screenAfterTheArea.end());
+  const std::string error = "Error : " + area("area1") + "/" + GetParam().error;
+  screen.push_back(error);
   EXPECT_EQ(result.out, banner() + crlfLines(screen));
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, error + "\n");
+  EXPECT_EQ(result.status, 1);
   EXPECT_EQ(stateOf(area("area1") + "/FILES.BBS"), listBefore);
   EXPECT_EQ(stateOf(area("area1") + "/$KAVREN$.TMP"), tempBefore);
   EXPECT_FALSE(exists(area("area2") + "/FILES.BBS"));
@@ -155,30 +159,38 @@ void readOnlyList(const std::string& area) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, ListFailureE2e,
-    ::testing::Values(
-        Failure{"ReadOnlyListIsNotRewritten",
-                "KILLMISSED Yes\r\n",
-                readOnlyList,
-                {"Deleting missing file 'GONE.ZIP'"}},
-        Failure{
-            "ReadOnlyListIsNotAppended", "", readOnlyList, {"Deleting missing file 'GONE.ZIP'"}},
-        Failure{"ListThatIsADirectory",
-                "",
-                [](const std::string& area) { testing::makeDirectories(area + "/FILES.BBS"); },
-                {}},
-        Failure{"TemporaryFileThatCannotBeMade",
-                "KILLMISSED Yes\r\n",
-                [](const std::string& area) {
-                  writeFile(area + "/FILES.BBS", "GONE.ZIP  gone\r\n");
-                  testing::makeDirectories(area + "/$KAVREN$.TMP");
-                },
-                {}},
-        Failure{"ListThatCannotBeRead",
-                "KILLMISSED Yes\r\n",
-                [](const std::string& area) {
-                  std::filesystem::create_symlink("FILES.BBS", area + "/FILES.BBS");
-                },
-                {}}),
+    ::testing::Values(Failure{"ReadOnlyListIsNotRewritten",
+                              "KILLMISSED Yes\r\n",
+                              readOnlyList,
+                              {"Deleting missing file 'GONE.ZIP'"},
+                              "FILES.BBS cannot be rewritten: Permission denied"},
+                      Failure{"ReadOnlyListIsNotAppended",
+                              "",
+                              readOnlyList,
+                              {"Deleting missing file 'GONE.ZIP'"},
+                              "FILES.BBS cannot be appended to: Permission denied"},
+                      Failure{"ListThatIsADirectory",
+                              "",
+                              [](const std::string& area) {
+                                testing::makeDirectories(area + "/FILES.BBS");
+                              },
+                              {},
+                              "FILES.BBS cannot be created: Is a directory"},
+                      Failure{"TemporaryFileThatCannotBeMade",
+                              "KILLMISSED Yes\r\n",
+                              [](const std::string& area) {
+                                writeFile(area + "/FILES.BBS", "GONE.ZIP  gone\r\n");
+                                testing::makeDirectories(area + "/$KAVREN$.TMP");
+                              },
+                              {},
+                              "$KAVREN$.TMP cannot be created: Is a directory"},
+                      Failure{"ListThatCannotBeRead",
+                              "KILLMISSED Yes\r\n",
+                              [](const std::string& area) {
+                                std::filesystem::create_symlink("FILES.BBS", area + "/FILES.BBS");
+                              },
+                              {},
+                              "FILES.BBS cannot be read: Too many levels of symbolic links"}),
     [](const auto& info) { return std::string(info.param.title); });
 
 // Every path under the directory, for seeing what a run wrote.

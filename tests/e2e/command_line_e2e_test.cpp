@@ -1,4 +1,5 @@
-// --help and --version answer from both executables without touching the board beside them.
+// --help and --version answer, and a wrong option is refused, from both executables without
+// touching the board beside them.
 
 #include <unistd.h>
 
@@ -62,25 +63,32 @@ TEST_P(CommandLineE2e, OptionsPrintTheirTextAndLeaveTheBoardAlone) {
   // The build's own name, whatever the link that started it is called.
   const std::string name = std::filesystem::path(GetParam()).filename().string();
   const struct {
-    const char* option;
-    std::string text;
+    std::vector<std::string> arguments;
+    std::string out;
+    std::string err;
+    int status;
   } cases[] = {
-      {"--help", usageText(name)},
-      {"--version", name + " 1.51\n"},
+      {{"--help", "ignored"}, usageText(name), "", 0},
+      {{"--version", "ignored"}, name + " 1.51\n", "", 0},
+      // A wrong option runs nothing, wherever it stands.
+      {{"-h"}, "", usageText(name), 2},
+      {{"-n"}, "", usageText(name), 2},
+      {{"--dry-run", "--check"}, "", usageText(name), 2},
+      {{"board", "--dry-run"}, "", usageText(name), 2},
   };
   const auto before = snapshot(scratch_.path());
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.option);
-    testing::RunResult result = run({c.option, "ignored"});
-    EXPECT_EQ(result.out, c.text);
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.status, 0);
+    SCOPED_TRACE(c.arguments.front());
+    testing::RunResult result = run(c.arguments);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(snapshot(scratch_.path()), before);
   }
 }
 
-TEST_P(CommandLineE2e, AnyOtherCommandLineRunsOverTheBoard) {
-  testing::RunResult result = run({"-h", "--help"});
+TEST_P(CommandLineE2e, ArgumentsWithoutADashAreIgnored) {
+  testing::RunResult result = run({"board", "h"});
   EXPECT_TRUE(result.out.starts_with(testing::banner())) << result.out;
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(testing::readFile(scratch_ / "area/FILES.BBS"),

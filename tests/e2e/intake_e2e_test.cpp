@@ -193,7 +193,7 @@ TEST_F(IntakeE2eTest, MissingAreaListEndsTheRun) {
 
   RunResult result = runBoard("KILLTICS YES\r\nTICDIR " + board / "tic\r\n");
 
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out,
             testing::banner() + testing::crlfLines({"Error : " + board / "kavren.LST not found"}));
   EXPECT_TRUE(exists(board / "tic/NEW.TIC"));

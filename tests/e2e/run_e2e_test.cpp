@@ -62,8 +62,8 @@ class RunE2e : public ::testing::TestWithParam<std::string> {
 TEST_P(RunE2e, MissingAreaListIsNamedBesideTheLink) {
   testing::RunResult result = runBoard();
   EXPECT_EQ(result.out, banner() + crlfLines({"Error : " + link() + ".LST not found"}));
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "Error : " + link() + ".LST not found\n");
+  EXPECT_EQ(result.status, 1);
 }
 
 TEST_P(RunE2e, SettingsBesideTheLinkNameTheLists) {
@@ -72,7 +72,7 @@ TEST_P(RunE2e, SettingsBesideTheLinkNameTheLists) {
   testing::RunResult result = runBoard();
   EXPECT_EQ(result.out,
             banner() + crlfLines({"Error : " + path("board/AREAS.LST") + " not found"}));
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.status, 1);
 }
 
 TEST_P(RunE2e, MissingArchiverListIsReportedAndTheRunGoesOn) {

@@ -63,16 +63,21 @@ struct Board {
 const std::string extracted =
     "FOO.ZIP      [00] Foo utility\r\n" + std::string(36, ' ') + "  version 1.0\r\n";
 
-// What both builds print, the areas as the area list names them.
-std::string screen(const std::string& area1, const std::string& area2,
-                   const std::string& commaFile) {
+// What both builds print, the areas as the area list names them, up to the line that says why
+// the read-only list of area2 ends the run.
+std::string screen(const std::string& area1, const std::string& area2, const std::string& commaFile,
+                   const std::string& error) {
   return banner() +
          crlfLines({"Processing directory " + upperCase(area1).str(),
                     "Deleting missing file 'GONE.ZIP'", "A&B.ZIP      : No description found",
                     "A,B.ZIP      : " + commaFile, "BAR.TXT      : Already in FILES.BBS, skipped",
                     "FOO.ZIP      : Description extracted",
                     "Processing directory " + upperCase(area2).str(),
-                    "Deleting missing file 'OLD.ZIP'"});
+                    "Deleting missing file 'OLD.ZIP'", error});
+}
+
+std::string rewriteRefused(const std::string& list) {
+  return "Error : " + list + " cannot be rewritten: Permission denied";
 }
 
 class WindowsE2e : public ::testing::Test {
@@ -125,13 +130,16 @@ TEST_F(WindowsE2e, BoardRunAgreesWithTheLinuxBuildSaveForCmdSyntax) {
                     .argv0 = posix.scratch / "kavren"});
 
   // A comma ends a batch file's argument: cmd.exe reads it as syntax, a POSIX shell does not.
+  const std::string windowsError =
+      rewriteRefused(upperCase(onDriveZ(windows.area("area2"))).str() + "\\FILES.BBS");
+  const std::string posixError = rewriteRefused(posix.area("area2") + "/FILES.BBS");
   EXPECT_EQ(windowsRun.out, screen(onDriveZ(windows.area("area1")), onDriveZ(windows.area("area2")),
-                                   "No description found"));
+                                   "No description found", windowsError));
   EXPECT_EQ(posixRun.out,
-            screen(posix.area("area1"), posix.area("area2"), "Description extracted"));
-  EXPECT_EQ(windowsRun.err, "");
-  EXPECT_EQ(windowsRun.status, 0);
-  EXPECT_EQ(posixRun.status, 0);
+            screen(posix.area("area1"), posix.area("area2"), "Description extracted", posixError));
+  EXPECT_EQ(windowsRun.err, windowsError + "\n");
+  EXPECT_EQ(windowsRun.status, 1);
+  EXPECT_EQ(posixRun.status, 1);
 
   const std::string undescribed = "A&B.ZIP      [00] No description found\r\n";
   EXPECT_EQ(readFile(windows.area("area1") + "/files.bbs"),

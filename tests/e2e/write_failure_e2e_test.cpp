@@ -1,6 +1,7 @@
 // Runs under a file-size limit, which stands for a full disk: an entry that does not fit is
-// cut back off the list and shown as not written, so the next run enters its file anew; a
-// KILLMISSED rewrite that does not fit leaves the list as it was and no temporary file.
+// cut back off the list and shown as not written, so the next run enters its file anew, and
+// the run ends with status 3; a KILLMISSED rewrite that does not fit leaves the list as it was
+// and no temporary file, and ends the run with status 1.
 
 #include <filesystem>
 #include <optional>
@@ -66,7 +67,9 @@ TEST_F(WriteFailureE2e, EntryThatDoesNotFitIsCutBackAndEnteredByTheNextRun) {
                                   "C.TXT        : No description found",
                                   "OLD.TXT      : Already in FILES.BBS, skipped", shown("area2"),
                                   "NEW.TXT      : No description found"}));
-  EXPECT_EQ(limited.status, 0);
+  EXPECT_EQ(limited.err, "Error : " + area() +
+                             "/BIGGER_NAME.TXT cannot be entered in FILES.BBS: File too large\n");
+  EXPECT_EQ(limited.status, 3);
   EXPECT_EQ(readFile(list()), old + a + c);
 
   testing::RunResult next = runBoard("LOGSKIPPED No\r\n");
@@ -84,9 +87,11 @@ TEST_F(WriteFailureE2e, RewriteThatDoesNotFitLeavesTheListAndNoTemporaryFile) {
 
   testing::RunResult result = runBoard("KILLMISSED Yes\r\n", 100);
 
-  EXPECT_EQ(result.out, banner() + crlfLines({shown("area1"), "Deleting missing file 'GONE.ZIP'"}));
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.status, 0);
+  const std::string error = "Error : " + area() + "/$KAVREN$.TMP cannot be written: File too large";
+  EXPECT_EQ(result.out,
+            banner() + crlfLines({shown("area1"), "Deleting missing file 'GONE.ZIP'", error}));
+  EXPECT_EQ(result.err, error + "\n");
+  EXPECT_EQ(result.status, 1);
   EXPECT_EQ(readFile(list()), old);
   EXPECT_FALSE(testing::exists(area() + "/$KAVREN$.TMP"));
   EXPECT_FALSE(testing::exists(scratch / "area2/FILES.BBS"));

@@ -1,6 +1,5 @@
 #include "run/command_line.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,48 +8,52 @@
 namespace kavren {
 namespace {
 
-enum class Answer { run, usage, version };
-
-Answer answerTo(std::vector<const char*> argv) {
+Request requestOf(std::vector<const char*> argv) {
   const int argc = static_cast<int>(argv.size());
   argv.push_back(nullptr);
-  const std::optional<std::string> text = requestedText(argc, argv.data());
-  if (!text) return Answer::run;
-  if (*text == usageText("kavren")) return Answer::usage;
-  EXPECT_EQ(*text, "kavren 1.51\n");
-  return Answer::version;
+  return readCommandLine(argc, argv.data());
 }
 
-TEST(CommandLine, OnlyTheTwoOptionsAsFirstArgumentAnswer) {
+TEST(CommandLine, FirstArgumentChoosesAndAnyOtherOptionIsAMistake) {
   const struct {
     std::vector<const char*> argv;
-    Answer answer;
+    Request request;
   } cases[] = {
-      {{"kavren"}, Answer::run},
-      {{}, Answer::run},
-      {{"kavren", "--help"}, Answer::usage},
-      {{"kavren", "--version"}, Answer::version},
-      {{"/srv/bbs/board1", "--help", "--version"}, Answer::usage},
-      {{"kavren", "--version", "anything"}, Answer::version},
-      {{"kavren", "x", "--help"}, Answer::run},
-      {{"kavren", "-h"}, Answer::run},
-      {{"kavren", "-V"}, Answer::run},
-      {{"kavren", "--HELP"}, Answer::run},
-      {{"kavren", "--help="}, Answer::run},
-      {{"kavren", "--vers"}, Answer::run},
-      {{"kavren", ""}, Answer::run},
-      {{"kavren", "/?"}, Answer::run},
+      {{"kavren"}, Request::run},
+      {{}, Request::run},
+      {{"kavren", "--help"}, Request::usage},
+      {{"kavren", "--version"}, Request::version},
+      {{"kavren", "--dry-run"}, Request::preview},
+      {{"kavren", "--check"}, Request::check},
+      {{"kavren", "--version", "anything"}, Request::version},
+      {{"kavren", "--dry-run", "x", "y"}, Request::preview},
+      {{"kavren", "x"}, Request::run},
+      {{"kavren", ""}, Request::run},
+      {{"kavren", "/?"}, Request::run},
+      {{"/srv/bbs/board1", "--help", "--version"}, Request::misuse},
+      {{"kavren", "--dry-run", "--check"}, Request::misuse},
+      {{"kavren", "x", "--help"}, Request::misuse},
+      {{"kavren", "x", "y", "-n"}, Request::misuse},
+      {{"kavren", "-h"}, Request::misuse},
+      {{"kavren", "-n"}, Request::misuse},
+      {{"kavren", "-"}, Request::misuse},
+      {{"kavren", "--HELP"}, Request::misuse},
+      {{"kavren", "--help="}, Request::misuse},
+      {{"kavren", "--dry"}, Request::misuse},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.argv.size() > 1 ? c.argv[1] : "(no argument)");
-    EXPECT_EQ(answerTo(c.argv), c.answer);
+    std::string line;
+    for (const char* argument : c.argv) line += std::string(argument) + " ";
+    SCOPED_TRACE(line);
+    EXPECT_EQ(requestOf(c.argv), c.request);
   }
 }
 
 TEST(CommandLine, UsageNamesTheProgramAndItsOptions) {
   const std::string usage = usageText("kavren-dos");
-  EXPECT_EQ(usage.substr(0, usage.find('\n') + 1), "Usage: kavren-dos [--help | --version]\n");
-  for (const char* option : {"\n  --help ", "\n  --version "}) {
+  EXPECT_EQ(usage.substr(0, usage.find('\n') + 1),
+            "Usage: kavren-dos [--dry-run | --check | --help | --version]\n");
+  for (const char* option : {"\n  --dry-run ", "\n  --check ", "\n  --help ", "\n  --version "}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(usage.find('\r'), std::string::npos);
