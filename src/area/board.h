@@ -9,6 +9,7 @@ namespace kavren {
 // What the area pass reads and marks.
 struct Board {
   const Settings& settings;
+  const AreaList& areas;  // a list may be a link to a list in any of them
   const ArchiverList& archivers;
   DescriptionList& tics;
   DescriptionList& dscs;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 
 #include "platform/files.h"
 #include "platform/host.h"
@@ -71,8 +72,9 @@ Result<std::unique_ptr<OutputFile>> OutputFile::append(std::string_view path) {
   const std::size_t scannedBytes = got ? *got : 0;
   const unsigned char* stop = std::find(tail, tail + scannedBytes, ctrlZ);
   if (stop != tail + scannedBytes) {
+    // Cut at the first write only: a list that gets no entry stays as it is.
     end = end - scanned + static_cast<std::uint64_t>(stop - tail);
-    if (Done cut = host::truncateFile(*fd, end); !cut) return cut.failure();
+    file->cutAt_ = end;
   }
   file->size_ = end;
   unsigned char last = 0;
@@ -87,6 +89,10 @@ Done OutputFile::write(std::string_view text) {
   host::checkInterrupt();
   static_cast<void>(flushCopied());  // its failure shows in finish()
   if (text.empty()) return done();
+  if (cutAt_) {
+    if (Done cut = host::truncateFile(fd_, *cutAt_); !cut) return cut;
+    cutAt_.reset();
+  }
   Result<std::size_t> written = host::writeAt(fd_, text, size_);
   if (!written || *written != text.size()) {
     // A full disk or the file-size limit: the entry goes whole or not at all.
@@ -106,6 +112,29 @@ void OutputFile::copy(std::string_view text) {
   size_ += text.size();
   lastByte_ = static_cast<unsigned char>(text.back());
   if (copyBuffer_.size() >= copyChunk) static_cast<void>(flushCopied());
+}
+
+Done OutputFile::copyFrom(std::string_view path, std::uint64_t from, std::uint64_t to) {
+  static_cast<void>(flushCopied());  // its failure shows in finish()
+  Result<int> source = host::openForReading(path, Opening::regularFile);
+  if (!source) return source.failure();
+  const auto piece = std::make_unique_for_overwrite<unsigned char[]>(copyChunk);
+  Done copied = done();
+  while (from < to && copied) {
+    host::checkInterrupt();
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(to - from, copyChunk));
+    Result<std::size_t> got = host::readAt(*source, piece.get(), wanted, from);
+    if (!got) copied = got.failure();
+    if (!got || *got == 0) break;
+    const std::string_view bytes(reinterpret_cast<const char*>(piece.get()), *got);
+    copied = writeAllAt(fd_, bytes, size_);
+    if (!copied) break;
+    size_ += *got;
+    from += *got;
+    lastByte_ = static_cast<unsigned char>(bytes.back());
+  }
+  static_cast<void>(host::closeFile(*source));  // read only: a close loses nothing
+  return copied;
 }
 
 Done OutputFile::flushCopied() {

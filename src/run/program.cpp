@@ -76,7 +76,7 @@ int runProgram() {
   std::optional<StartPlace> start;
   if (!temp.empty()) start = moveToTemp(temp);
 
-  Board board{settings, archivers, tics, dscs};
+  Board board{settings, areas, archivers, tics, dscs};
   for (const auto& [area, unused] : areas) {
     if (!processArea(area, board)) return stoppedStatus;
   }

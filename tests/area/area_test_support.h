@@ -18,10 +18,11 @@ namespace kavren::testing {
 
 struct TestBoard {
   Settings settings = defaultSettings("", "");
+  AreaList areas;
   ArchiverList archivers;
   DescriptionList tics;
   DescriptionList dscs;
-  Board board{settings, archivers, tics, dscs};
+  Board board{settings, areas, archivers, tics, dscs};
 
   void addArchiver(const std::string& extension, const std::string& command) {
     archivers.append({Text(extension), Text(command)});
