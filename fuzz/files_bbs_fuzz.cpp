@@ -71,8 +71,8 @@ Reading readLines(std::string_view path) {
   return reading;
 }
 
-// The name an entry line gives is its start, holds no blank, and reads back from the entry
-// kavren would write for it.
+// The name an entry line gives is its start (after an opening double quote, when it holds a
+// blank), and reads back from the entry kavren would write for it.
 void checkEntryName(std::string_view line) {
   const Text tested = cut(line, Text::limit);
   const std::optional<std::string_view> name = entryName(tested);
@@ -80,11 +80,14 @@ void checkEntryName(std::string_view line) {
     FUZZ_CHECK(tested.empty() || tested[0] == ' ');
     return;
   }
-  FUZZ_CHECK(!name->empty() && tested.view().starts_with(*name));
-  FUZZ_CHECK(name->find(' ') == std::string_view::npos);
+  const bool quoted = tested[0] == '"' && name->data() == tested.view().data() + 1;
+  FUZZ_CHECK(!name->empty() && tested.view().substr(quoted ? 1 : 0).starts_with(*name));
+  FUZZ_CHECK(quoted || name->find(' ') == std::string_view::npos);
   const Text upper = upperCase(*name);
   if (!canBeListed(upper)) return;
-  const Text written = cut(nameColumn(upper) + " [00] A new file", Text::limit);
+  const std::string listed = listedName(upper);
+  const Text written =
+      cut((listed == upper.view() ? nameColumn(listed) : listed) + " [00] A new file", Text::limit);
   FUZZ_CHECK(entryName(written) == upper.view());
 }
 

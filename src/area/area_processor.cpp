@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,26 +49,108 @@ bool listedFileExists(const platform::Listing& listing, const Text& directory,
   return found != nullptr;
 }
 
+// The area's list: as kavren names it, the path to read and replace it by, and the temporary
+// list beside it. For a list that is a link to one in another area, the file it leads to and
+// a temporary list in that file's own directory, so that the link stays.
+struct ListFile {
+  FileFailure failed(FileStep step, Failure why = {}) const { return {named, step, why}; }
+
+  Text named;
+  Text path;
+  Text temp;
+  Text tempNamed;
+  bool exists = false;
+  bool inArea = true;  // the file lies in the area's own directory
+};
+
+// The temporary list, begun at the first line that a KILLMISSED rewrite drops: an untouched
+// list is not rewritten, so it keeps its time stamp and its links.
+class Rewrite {
+ public:
+  Rewrite(const ListFile& file, platform::Listing& listing) : file_(file), listing_(listing) {}
+
+  bool begun() const { return temp_ != nullptr; }
+  // Creates the temporary list and copies the list's first `lines` lines into it, as read.
+  FileDone begin(std::size_t lines, platform::LineStyle style) {
+    auto created = platform::OutputFile::create(file_.temp);
+    if (!created) return fileFailure(FileStep::create, created.failure());
+    temp_ = std::move(*created);
+    if (file_.inArea) listing_.recordCreated(diskName(file_.temp));
+    platform::LineReader again(file_.path, platform::Opening::regularFile);
+    std::string start;
+    for (std::size_t i = 0; i < lines && again.nextStart(start, Text::limit); ++i)
+      copyLine(again, start, style);
+    if (!again.status()) return abandon(file_.failed(FileStep::read, again.status().failure()));
+    return std::monostate{};
+  }
+  void copyLine(platform::LineReader& reader, std::string_view start, platform::LineStyle style) {
+    temp_->copy(start);
+    reader.finishLine([this](std::string_view rest) { temp_->copy(rest); });
+    temp_->copy(platform::lineEnd(style));
+  }
+  // Ends the rewrite: the Ctrl-Z that ended the reading and every byte behind it follow the kept
+  // lines, and the temporary list replaces the list. The offset of that Ctrl-Z in the new list.
+  Result<std::optional<std::uint64_t>, FileFailure> finish(std::optional<std::uint64_t> endMark) {
+    const std::optional<std::uint64_t> newMark =
+        endMark ? std::optional<std::uint64_t>(temp_->size()) : std::nullopt;
+    if (endMark) {
+      if (Done copied = temp_->copyFrom(file_.path, *endMark); !copied) {
+        return abandon(file_.failed(FileStep::read, copied.failure()));
+      }
+    }
+    if (Done finished = temp_->finish(); !finished) {
+      return abandon(fileFailure(FileStep::write, finished.failure()));
+    }
+    if (Done replaced = platform::replaceFile(file_.temp, file_.path); !replaced) {
+      return abandon(file_.failed(FileStep::replace, replaced.failure()));
+    }
+    temp_.reset();
+    if (file_.inArea) listing_.recordRemoved(diskName(file_.temp));
+    return newMark;
+  }
+  // A failed rewrite leaves the list as it was and ends the run.
+  FileFailure abandon(FileFailure failure) {
+    temp_.reset();
+    static_cast<void>(platform::deleteFile(file_.temp));
+    return failure;
+  }
+
+ private:
+  FileFailure fileFailure(FileStep step, Failure why) const { return {file_.tempNamed, step, why}; }
+
+  const ListFile& file_;
+  platform::Listing& listing_;
+  std::unique_ptr<platform::OutputFile> temp_;
+};
+
 // Reading the list: learns the listed names that exist and reports the missing ones; with a
-// temporary list, copies every line that does not belong to a missing file's entry.
+// rewrite, copies every line that does not belong to a missing file's entry. A line's first
+// 255 characters take part in the tests; a kept line is copied whole, streamed.
 class ListCheck {
  public:
   ListCheck(bool logMissed, const Text& directory, const platform::Listing& listing,
             ListedNames& listed)
       : logMissed_(logMissed), directory_(directory), listing_(listing), listed_(listed) {}
 
-  void read(platform::LineReader& reader, platform::OutputFile* kept) {
-    std::string line;
+  FileDone read(platform::LineReader& reader, Rewrite* rewrite) {
+    std::string start;
+    std::size_t lines = 0;
     // A list of zero bytes still gives one empty line.
-    bool gotLine = reader.next(line);
+    bool gotLine = reader.nextStart(start, Text::limit);
     do {
-      lastLineOpen_ = gotLine && !reader.lastLineEnded();
-      check(std::string_view(line).substr(0, Text::limit));
-      if (kept != nullptr && !missing_) {
-        kept->copy(line);
-        kept->copy(platform::lineEnd(reader.style()));
+      check(start);
+      if (rewrite != nullptr && missing_ && !rewrite->begun()) {
+        if (FileDone begun = rewrite->begin(lines, reader.style()); !begun) return begun;
       }
-    } while ((gotLine = reader.next(line)));
+      if (rewrite != nullptr && rewrite->begun() && !missing_) {
+        rewrite->copyLine(reader, start, reader.style());
+      } else {
+        reader.finishLine();
+      }
+      lastLineOpen_ = gotLine && !reader.lastLineEnded();
+      ++lines;
+    } while ((gotLine = reader.nextStart(start, Text::limit)));
+    return std::monostate{};
   }
 
   // Whether the list's last line was left without its line end.
@@ -94,78 +177,103 @@ class ListCheck {
   bool lastLineOpen_ = false;
 };
 
-// One of the area's own files: as kavren names it, and the path to open or create it by (the
-// host path the listing can tell, so that the path is not looked for letter case again).
-struct OwnFile {
-  OwnFile(const platform::Listing& listing, const Text& directory, std::string_view name)
-      : named(joinPath(directory, name)), path(listing.pathToName(named)) {}
-
-  FileFailure failed(FileStep step, Failure why) const { return {named, step, why}; }
-
-  Text named;
-  Text path;
-};
-
-// A failed rewrite leaves the list as it was and ends the run.
-FileFailure abandonRewrite(std::unique_ptr<platform::OutputFile> temp, const Text& tempPath,
-                           FileFailure failure) {
-  temp.reset();
-  static_cast<void>(platform::deleteFile(tempPath));
-  return failure;
+// A host path as a path to open by, when it is one whole.
+std::optional<Text> wholePath(const std::string& host) {
+  if (host.size() > Text::limit || !platform::namedWhole(host)) return std::nullopt;
+  return Text(host);
 }
 
-Result<EntryList, FileFailure> appendTo(const OwnFile& listFile, platform::LineStyle style,
-                                        bool lastLineOpen) {
-  auto list = platform::OutputFile::append(listFile.path);
-  if (!list) return listFile.failed(FileStep::reopen, list.failure());
+// Finds the area's list: the failure when it cannot be handled (its path or its temporary
+// list's cut by the name limit, two spellings of it, a link that leads outside the board's
+// areas or nowhere, anything but a regular file).
+Result<ListFile, FileFailure> findList(const Board& board, const Text& directory,
+                                       const platform::Listing& listing) {
+  ListFile file;
+  const std::optional<Text> named = joinWholePath(directory, listName);
+  const std::optional<Text> temp = joinWholePath(directory, tempName);
+  file.named = named ? *named : joinPath(directory, listName);
+  if (!named || !temp || !platform::namedWhole(*named) || !platform::namedWhole(*temp)) {
+    return file.failed(FileStep::tooLong);
+  }
+  Result<platform::ListPlace, FileStep> place = platform::placeList(directory, listName);
+  if (!place) return file.failed(place.failure());
+  file.exists = place->exists;
+  if (!place->throughLink) {
+    file.path = listing.pathToName(file.named);
+    file.temp = listing.pathToName(*temp);
+    file.tempNamed = *temp;
+    return file;
+  }
+  const std::string& target = place->hostPath;
+  const std::string targetDirectory = target.substr(0, directoryLength(target));
+  const bool inAreas = std::ranges::any_of(board.areas, [&](const auto& area) {
+    return platform::sameDirectory(area.first, targetDirectory);
+  });
+  if (!inAreas) return file.failed(FileStep::linkOutside);
+  const std::optional<Text> path = wholePath(target);
+  const std::optional<Text> targetTemp = wholePath(joinPath(targetDirectory, tempName, '/'));
+  if (!path || !targetTemp) return file.failed(FileStep::tooLong);
+  file.path = *path;
+  file.temp = *targetTemp;
+  file.tempNamed = *targetTemp;
+  file.inArea = platform::sameDirectory(directory, targetDirectory);
+  return file;
+}
+
+// Opens the list for the new entries: at its end, or, when its reading ended at a Ctrl-Z that
+// an append would leave bytes behind, in front of that Ctrl-Z.
+Result<EntryList, FileFailure> openForEntries(const ListFile& file, platform::LineStyle style,
+                                              bool lastLineOpen,
+                                              std::optional<std::uint64_t> endMark) {
+  auto list = platform::OutputFile::append(file.path);
+  if (!list) return file.failed(FileStep::reopen, list.failure());
+  if (endMark && *endMark < (*list)->size()) {
+    return EntryList(Splice{file.path, file.temp, *endMark}, style, lastLineOpen);
+  }
   const bool stillOpen = lastLineOpen && (*list)->lastByte() != -1;
   return EntryList(std::move(*list), style, stillOpen);
 }
 
 // Checks the area's list, rewrites it without the missing files' entries when KILLMISSED is
-// on, and opens it for the new entries; the failure when the list cannot be handled.
+// on and drops any, and opens it for the new entries; the failure when the list cannot be
+// handled.
 Result<EntryList, FileFailure> openList(const Board& board, const Text& directory,
                                         platform::Listing& listing, ListedNames& listed) {
-  const OwnFile listFile(listing, directory, listName);
-  platform::LineReader reader(listFile.path);
-  if (!reader.status()) {
-    if (reader.status().failure().error != ENOENT) {
-      return listFile.failed(FileStep::open, reader.status().failure());
-    }
-    auto created = platform::OutputFile::create(listFile.path);
-    if (!created) return listFile.failed(FileStep::create, created.failure());
-    listing.recordCreated(diskName(listFile.path));
+  Result<ListFile, FileFailure> found = findList(board, directory, listing);
+  if (!found) return found.failure();
+  const ListFile& file = *found;
+  if (!file.exists) {
+    auto created = platform::OutputFile::create(file.path);
+    if (!created) return file.failed(FileStep::create, created.failure());
+    listing.recordCreated(diskName(file.path));
     return EntryList(std::move(*created), platform::LineStyle::crlf, false);
   }
+  platform::LineReader reader(file.path, platform::Opening::regularFile);
+  if (!reader.status()) return file.failed(FileStep::open, reader.status().failure());
 
   ListCheck check(board.settings.logMissed, directory, listing, listed);
-  if (!board.settings.killMissed) {
-    check.read(reader, nullptr);
-    if (!reader.status()) return listFile.failed(FileStep::read, reader.status().failure());
-    return appendTo(listFile, reader.style(), check.lastLineOpen());
+  Rewrite rewrite(file, listing);
+  if (FileDone read = check.read(reader, board.settings.killMissed ? &rewrite : nullptr); !read) {
+    return read.failure();
   }
-
-  const OwnFile tempFile(listing, directory, tempName);
-  auto created = platform::OutputFile::create(tempFile.path);
-  if (!created) return tempFile.failed(FileStep::create, created.failure());
-  std::unique_ptr<platform::OutputFile> temp = std::move(*created);
-  const std::string tempOnDisk = diskName(tempFile.path);
-  listing.recordCreated(tempOnDisk);
-  check.read(reader, temp.get());
   if (!reader.status()) {
-    return abandonRewrite(std::move(temp), tempFile.path,
-                          listFile.failed(FileStep::read, reader.status().failure()));
+    const FileFailure failed = file.failed(FileStep::read, reader.status().failure());
+    return rewrite.begun() ? rewrite.abandon(failed) : failed;
   }
-  if (const Done finished = temp->finish(); !finished) {
-    return abandonRewrite(std::move(temp), tempFile.path,
-                          tempFile.failed(FileStep::write, finished.failure()));
+  if (!rewrite.begun()) {
+    return openForEntries(file, reader.style(), check.lastLineOpen(), reader.endMarkAt());
   }
-  if (const Done replaced = platform::replaceFile(tempFile.path, listFile.path); !replaced) {
-    return abandonRewrite(std::move(temp), tempFile.path,
-                          listFile.failed(FileStep::replace, replaced.failure()));
-  }
-  listing.recordRemoved(tempOnDisk);
-  return appendTo(listFile, reader.style(), false);
+  Result<std::optional<std::uint64_t>, FileFailure> rewritten = rewrite.finish(reader.endMarkAt());
+  if (!rewritten) return rewritten.failure();
+  // Every kept line ends with its line end.
+  return openForEntries(file, reader.style(), false, *rewritten);
+}
+
+// The new file's path, when open, search and run take it whole: cut, it would name another file.
+std::optional<Text> wholeFilePath(const Text& directory, std::string_view name) {
+  std::optional<Text> path = joinWholePath(directory, name);
+  if (path && !platform::namedWhole(*path)) path.reset();
+  return path;
 }
 
 void enterFiles(Board& board, const Text& directory, const platform::Listing& listing,
@@ -182,11 +290,13 @@ void enterFiles(Board& board, const Text& directory, const platform::Listing& li
       if (board.settings.logSkipped) {
         platform::writeLine(prefix() + "Already in " + std::string(listName) + ", skipped");
       }
-    } else if (!canBeListed(name)) {
+    } else if (!canBeListed(file.name)) {
       platform::writeLine(prefix() + "Name cannot be listed");
+    } else if (const std::optional<Text> path = wholeFilePath(directory, name); !path) {
+      platform::writeLine(prefix() + "Path too long to be listed");
     } else {
       platform::write(prefix());
-      const NewFile newFile{joinPath(directory, name), listing.hostPathOfEntry(file)};
+      const NewFile newFile{*path, listing.hostPathOfEntry(file), file.name};
       platform::writeLine(writeEntry(newFile, board, list, lines));
     }
   });
@@ -206,6 +316,9 @@ FileDone processArea(const Text& directory, Board& board) {
   Result<EntryList, FileFailure> list = openList(board, directory, listing, listed);
   if (!list) return list.failure();
   enterFiles(board, directory, listing, listed, *list);
+  if (Done finished = list->finish(); !finished) {
+    return FileFailure{joinPath(directory, listName), FileStep::replace, finished.failure()};
+  }
   return std::monostate{};
 }
 

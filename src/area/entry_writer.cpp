@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "area/entry_name.h"
 #include "platform/build_rules.h"
 #include "platform/runtime.h"
 
@@ -57,13 +58,46 @@ std::string entryText(std::string_view head, const DescriptionLines& lines,
   return entry;
 }
 
+// A temporary list that could not be filled is removed: the list stays as it was.
+Done abandoned(std::unique_ptr<platform::OutputFile>& file, const Text& temp, Failure why) {
+  file.reset();
+  static_cast<void>(platform::deleteFile(temp));
+  return why;
+}
+
 }  // namespace
 
 EntryList::EntryList(std::unique_ptr<platform::OutputFile> file, platform::LineStyle style,
                      bool lastLineOpen)
     : file_(std::move(file)), style_(style), lastLineOpen_(lastLineOpen) {}
 
+EntryList::EntryList(Splice splice, platform::LineStyle style, bool lastLineOpen)
+    : splice_(std::move(splice)), style_(style), lastLineOpen_(lastLineOpen) {}
+
+Done EntryList::startSplice() {
+  auto created = platform::OutputFile::create(splice_->temp);
+  if (!created) return created.failure();
+  file_ = std::move(*created);
+  if (Done copied = file_->copyFrom(splice_->list, 0, splice_->at); !copied) {
+    return abandoned(file_, splice_->temp, copied.failure());
+  }
+  return done();
+}
+
+Done EntryList::finish() {
+  if (!splice_ || !file_) return done();
+  Done ended = file_->copyFrom(splice_->list, splice_->at);
+  if (ended) ended = file_->finish();
+  if (ended) ended = platform::replaceFile(splice_->temp, splice_->list);
+  if (!ended) return abandoned(file_, splice_->temp, ended.failure());
+  file_.reset();
+  return done();
+}
+
 Done EntryList::write(std::string_view entry) {
+  if (!file_) {
+    if (Done started = startSplice(); !started) return started;
+  }
   const std::string bytes =
       (lastLineOpen_ ? std::string(lineEnd()) : std::string()) + std::string(entry);
   Done written = file_->write(bytes);
@@ -83,9 +117,11 @@ Text writeEntry(const NewFile& file, const Board& board, EntryList& list, Descri
   const Text fileName = parts.name + parts.extension;
   gatherDescription(file, fileName, parts.extension, board, lines);
 
-  // A name longer than the column stays whole, so that the entry still names its file.
-  const std::string head =
-      nameColumn(fileName) + " " + listable(board.settings.downloadCounter) + " ";
+  // A name longer than the column stays whole, so that the entry still names its file; a quoted
+  // one is followed by one blank, like any long name.
+  const std::string name = listedName(file.name);
+  const std::string head = (name == file.name.view() ? nameColumn(name) : name) + " " +
+                           listable(board.settings.downloadCounter) + " ";
   if (const Done written = list.write(entryText(head, lines, board.settings, list.lineEnd()));
       !written) {
     board.shortfalls.add(

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,20 +15,36 @@
 
 namespace kavren {
 
-// An area's FILES.BBS opened for appending, written in the line-end style it was read with.
+// A list whose reading ends at a Ctrl-Z with bytes behind it that an append would not cut:
+// its entries go in front of that Ctrl-Z, where the reading sees them, by a rewrite through the
+// temporary list that the first entry makes; the Ctrl-Z and every byte behind it follow them.
+struct Splice {
+  Text list;
+  Text temp;
+  std::uint64_t at = 0;  // the offset of the Ctrl-Z
+};
+
+// An area's FILES.BBS opened for the new entries, written in the line-end style it was read with.
 class EntryList {
  public:
   // `lastLineOpen`: the list ends in a line without its line end, which the first entry
   // supplies so that it does not run on in that line.
   EntryList(std::unique_ptr<platform::OutputFile> file, platform::LineStyle style,
             bool lastLineOpen);
+  EntryList(Splice splice, platform::LineStyle style, bool lastLineOpen);
 
   std::string_view lineEnd() const { return platform::lineEnd(style_); }
   // Writes one whole entry in a single write; a failure when it did not reach the list.
   Done write(std::string_view entry);
+  // Ends the entries: a spliced list replaces the old one now. A failure when that failed; the
+  // list then stays as it was.
+  Done finish();
 
  private:
+  Done startSplice();
+
   std::unique_ptr<platform::OutputFile> file_;
+  std::optional<Splice> splice_;
   platform::LineStyle style_;
   bool lastLineOpen_;
 };
@@ -35,6 +53,7 @@ class EntryList {
 struct NewFile {
   Text path;             // area directory + "\" + the upper-cased name
   std::string hostPath;  // the file as the host spells it on disk, for the archivers
+  Text name;             // as the search returns it, for the entry: kavren's as on disk
 };
 
 // The name column of entry and screen lines: padded to 12 columns, never cut.

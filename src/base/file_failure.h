@@ -11,7 +11,19 @@
 namespace kavren {
 
 // What could not be done to the file.
-enum class FileStep { open, read, create, write, replace, reopen };
+enum class FileStep {
+  open,
+  read,
+  create,
+  write,
+  replace,
+  reopen,
+  ambiguous,    // the area holds the list's name in more than one spelling
+  linkOutside,  // the list is a link to a file outside the board's areas
+  linkNowhere,  // the list is a link that leads to no file
+  notRegular,   // the list is no regular file (a FIFO, device, socket or directory)
+  tooLong,      // the list's path is longer than the build can name whole
+};
 
 struct FileFailure {
   Text file;        // the path as kavren named it

@@ -52,8 +52,8 @@ unsigned char ByteStream::refill() {
   return buffer_[0];
 }
 
-LineReader::LineReader(std::string_view path) {
-  Result<int> opened = host::openForReading(path);
+LineReader::LineReader(std::string_view path, Opening opening) {
+  Result<int> opened = host::openForReading(path, opening);
   ended_ = !opened;
   if (!opened) {
     status_ = opened.failure();
@@ -76,6 +76,7 @@ bool LineReader::fill() {
     letGo(fd_);
     return false;
   }
+  bufferOffset_ += filled_;
   position_ = 0;
   filled_ = *got;
   nextAt_.fill(notSearched);
@@ -98,38 +99,64 @@ std::size_t LineReader::nextOf(Stop stop) {
   return at;
 }
 
-bool LineReader::next(std::string& line) {
-  line.clear();
-  if (ended_) return false;
+// Reads the current line's text, at most `room` bytes of it handed to `take`: true when the
+// line ended (its end read), false when the room ran out first.
+template <class Take>
+bool LineReader::scan(std::size_t room, const Take& take) {
   while (position_ < filled_ || fill()) {
-    const unsigned char* start = buffer_.get() + position_;
-    const unsigned char* end = buffer_.get() + filled_;
     // CR, Ctrl-Z and, while it ends lines, LF end a line's text.
     std::size_t next = std::min(nextOf(Stop::carriageReturn), nextOf(Stop::endOfText));
     if (!styleKnown_ || style_ == LineStyle::lf) next = std::min(next, nextOf(Stop::lineFeed));
-    const unsigned char* stop = buffer_.get() + next;
-    line.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start));
-    position_ += static_cast<std::size_t>(stop - start);
-    if (stop == end) continue;
-    ++position_;
-    if (*stop == ctrlZ) {
+    const std::size_t text = next - position_;
+    const std::size_t taken = std::min(text, room);
+    if (taken > 0)
+      take(std::string_view(reinterpret_cast<const char*>(buffer_.get()) + position_, taken));
+    position_ += taken;
+    room -= taken;
+    if (taken < text) return false;
+    if (next == filled_) continue;
+    const unsigned char stop = buffer_[position_++];
+    if (stop == ctrlZ) {
+      endMarkAt_ = bufferOffset_ + position_ - 1;
       ended_ = true;
       letGo(fd_);
       lastLineEnded_ = false;
-      return !line.empty();
+      return true;
     }
     if (!styleKnown_) {
       styleKnown_ = true;
-      style_ = *stop == '\r' ? LineStyle::crlf : LineStyle::lf;
+      style_ = stop == '\r' ? LineStyle::crlf : LineStyle::lf;
     }
-    if (*stop == '\r' && (position_ < filled_ || fill()) && buffer_[position_] == '\n') {
+    if (stop == '\r' && (position_ < filled_ || fill()) && buffer_[position_] == '\n') {
       ++position_;
     }
     lastLineEnded_ = true;
     return true;
   }
   lastLineEnded_ = false;
-  return !line.empty();
+  return true;
+}
+
+bool LineReader::next(std::string& line) {
+  return nextStart(line, std::string::npos);
+}
+
+bool LineReader::nextStart(std::string& start, std::size_t limit) {
+  finishLine();
+  start.clear();
+  if (ended_) return false;
+  const bool closed = scan(limit, [&](std::string_view bytes) { start.append(bytes); });
+  lineOpen_ = !closed;
+  // A last line that the file or a Ctrl-Z ends is a line only when it holds text.
+  return lineOpen_ || lastLineEnded_ || !start.empty();
+}
+
+void LineReader::finishLine(const Sink& sink) {
+  if (!lineOpen_) return;
+  lineOpen_ = false;
+  scan(std::string::npos, [&](std::string_view bytes) {
+    if (sink) sink(bytes);
+  });
 }
 
 }  // namespace kavren::platform

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/file_failure.h"
 #include "base/result.h"
 
 namespace kavren::platform {
@@ -29,10 +31,13 @@ void deleteEverySpelling(std::string_view path);
 // Each write() is one system write of the whole text, so a kill never leaves part of it.
 class OutputFile {
  public:
-  // Creates or empties the file; fails on a read-only file or a directory.
+  // Creates the file anew: removes the file or link standing at the path (a link is not
+  // followed), then creates it exclusively, so that nothing planted there is written through.
+  // Fails on a read-only file or a directory.
   static Result<std::unique_ptr<OutputFile>> create(std::string_view path);
-  // Opens an existing file for appending, first cutting it at the first Ctrl-Z among its last
-  // 128 bytes; fails when it is missing or read-only.
+  // Opens an existing regular file for appending, never through a link, without blocking. The
+  // first write cuts it at the first Ctrl-Z among its last 128 bytes. Fails when it is missing,
+  // read-only or not a regular file.
   static Result<std::unique_ptr<OutputFile>> append(std::string_view path);
 
   ~OutputFile();  // NOLINT(bugprone-exception-escape): see output_file.cpp
@@ -45,8 +50,13 @@ class OutputFile {
   // Adds the text to a buffer that goes out in large writes (the rewrite's copied lines);
   // finish() writes the rest. A failure shows in finish().
   void copy(std::string_view text);
-  // The file's last byte, for the line-end check before an append; -1 for an empty file.
+  // Copies the bytes of the file at `path` from offset `from` up to `to` (or its end), in pieces.
+  Done copyFrom(std::string_view path, std::uint64_t from, std::uint64_t to = UINT64_MAX);
+  // The byte in front of where the next write goes, for the line-end check before an append;
+  // -1 for an empty file.
   int lastByte() const { return lastByte_; }
+  // The offset the next write goes to (for an append: after the Ctrl-Z cut).
+  std::uint64_t size() const { return size_; }
   // Writes what copy() buffered, flushes to disk and closes; fails when any of it failed.
   Done finish();
 
@@ -57,9 +67,25 @@ class OutputFile {
   int fd_;  // -1 in a preview of a file not yet there
   std::uint64_t size_;
   int lastByte_;
-  Done copied_ = done();  // the first failure of the copied lines' writes
+  std::optional<std::uint64_t> cutAt_;  // where an append cuts the file at its first write
+  Done copied_ = done();                // the first failure of the copied lines' writes
   std::string copyBuffer_;
 };
+
+// Where a board's list stands: the file to read, append to and replace.
+struct ListPlace {
+  std::string hostPath;  // the entry, or the file that a link leads to (resolved)
+  bool exists = false;
+  bool throughLink = false;  // then the caller checks where it leads
+};
+// Looks at what stands under the name in the directory, in any spelling of it: nothing, a
+// regular file, a link to one. Else the step the list cannot pass: two spellings
+// (`ambiguous`), a link leading nowhere (`linkNowhere`), anything that is no regular file
+// (`notRegular`).
+Result<ListPlace, FileStep> placeList(std::string_view directory, std::string_view name);
+
+// Whether the two paths name the same directory (hard links and links alike).
+bool sameDirectory(std::string_view first, std::string_view second);
 
 // Replaces `target` by `replacement` in one atomic rename after the replacement was flushed;
 // the target keeps its on-disk name and its permission bits. Fails, leaving both, when the

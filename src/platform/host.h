@@ -11,6 +11,7 @@
 
 #include "base/result.h"
 #include "platform/listing.h"
+#include "platform/reading.h"
 
 namespace kavren::platform::host {
 
@@ -42,8 +43,9 @@ struct DirectoryEntries {
 DirectoryEntries readDirectory(const std::string& hostDirectory);
 
 // A file opened for reading, by its descriptor; ENOENT when nothing (or a directory, which
-// reads as nothing) stands at the path.
-Result<int> openForReading(std::string_view path);
+// reads as nothing) stands at the path. A regular file only: ELOOP for a link, EINVAL for
+// anything else that is no regular file.
+Result<int> openForReading(std::string_view path, Opening opening = Opening::anyFile);
 // The number of bytes read into the buffer, 0 at the end.
 Result<std::size_t> readSome(int fd, unsigned char* buffer, std::size_t size);
 Done closeFile(int fd);
@@ -54,7 +56,9 @@ bool previewing();
 Done mayCreate(const std::string& hostPath);
 
 // The primitives under OutputFile. Both opens refuse a read-only file (EACCES) and a directory
-// (EISDIR); createFile creates or empties the file, openExisting fails on a missing one.
+// (EISDIR) and follow no link at the path. createFile removes what stands at the path (a file
+// or a link, never a directory) and creates the file anew; openExisting fails on a missing
+// one, opens without blocking and takes only a regular file (EINVAL).
 Result<int> createFile(const std::string& hostPath);
 Result<int> openExisting(const std::string& hostPath);
 Result<std::uint64_t> fileSize(int fd);

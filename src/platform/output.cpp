@@ -70,8 +70,12 @@ void writeErrorLine(std::string_view line) {
 }
 
 std::string cannotBeLine(std::string_view file, std::string_view done, int error) {
+  return cannotBeLine(file, done, std::string_view(std::strerror(error)));
+}
+
+std::string cannotBeLine(std::string_view file, std::string_view done, std::string_view reason) {
   return "Error : " + std::string(file) + " cannot be " + std::string(done) + ": " +
-         std::strerror(error);
+         std::string(reason);
 }
 
 }  // namespace kavren::platform

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 
 #include "platform/files.h"
 #include "platform/host.h"
@@ -89,10 +90,9 @@ Result<std::unique_ptr<OutputFile>> OutputFile::append(std::string_view path) {
   const std::size_t scannedBytes = got ? *got : 0;
   const unsigned char* stop = std::find(tail, tail + scannedBytes, ctrlZ);
   if (stop != tail + scannedBytes) {
+    // Cut at the first write only: a list that gets no entry stays as it is.
     end = end - scanned + static_cast<std::uint64_t>(stop - tail);
-    if (!preview) {
-      if (Done cut = host::truncateFile(*fd, end); !cut) return cut.failure();
-    }
+    file->cutAt_ = end;
   }
   file->size_ = end;
   unsigned char last = 0;
@@ -108,6 +108,10 @@ Done OutputFile::write(std::string_view text) {
   static_cast<void>(flushCopied());  // its failure shows in finish()
   if (text.empty()) return done();
   if (!preview) {
+    if (cutAt_) {
+      if (Done cut = host::truncateFile(fd_, *cutAt_); !cut) return cut;
+      cutAt_.reset();
+    }
     if (Done written = writeAllAt(fd_, text, size_); !written) {
       // A full disk or the file-size limit: the entry goes whole or not at all.
       if (Done cut = host::truncateFile(fd_, size_); !cut && copied_) copied_ = cut;
@@ -128,6 +132,29 @@ void OutputFile::copy(std::string_view text) {
   if (copyBuffer_.capacity() < copyChunk) copyBuffer_.reserve(copyChunk);
   copyBuffer_.append(text);
   if (copyBuffer_.size() >= copyChunk) static_cast<void>(flushCopied());
+}
+
+Done OutputFile::copyFrom(std::string_view path, std::uint64_t from, std::uint64_t to) {
+  static_cast<void>(flushCopied());  // its failure shows in finish()
+  Result<int> source = host::openForReading(path, Opening::regularFile);
+  if (!source) return source.failure();
+  const auto piece = std::make_unique_for_overwrite<unsigned char[]>(copyChunk);
+  Done copied = done();
+  while (from < to && copied) {
+    host::checkInterrupt();
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(to - from, copyChunk));
+    Result<std::size_t> got = host::readAt(*source, piece.get(), wanted, from);
+    if (!got) copied = got.failure();
+    if (!got || *got == 0) break;
+    const std::string_view bytes(reinterpret_cast<const char*>(piece.get()), *got);
+    copied = writeAllAt(fd_, bytes, size_);
+    if (!copied) break;
+    size_ += *got;
+    from += *got;
+    lastByte_ = static_cast<unsigned char>(bytes.back());
+  }
+  static_cast<void>(host::closeFile(*source));  // read only: a close loses nothing
+  return copied;
 }
 
 Done OutputFile::flushCopied() {

@@ -20,6 +20,10 @@ bool holdsCommandSyntax(std::string_view hostPath) {
   return false;
 }
 
+bool namedWhole(std::string_view path) {
+  return host::cutName(path).size() == path.size();
+}
+
 namespace host {
 
 // The system's calls end a path at its first NUL byte, so kavren's rules must end it there too:

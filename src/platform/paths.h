@@ -24,6 +24,10 @@ void changeDirectory(std::string_view path);
 // Empty when the path names an unmapped drive.
 std::string hostPath(std::string_view path);
 
+// Whether open, search and run take the path whole: neither the build's name limit (79 for
+// kavren-dos, 255 for kavren) nor a NUL byte cuts it into another name.
+bool namedWhole(std::string_view path);
+
 // True when the host path holds a character the command interpreter would read as syntax:
 // anything but letters, digits, bytes 128 to 255 and the host's plain punctuation.
 bool holdsCommandSyntax(std::string_view hostPath);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -71,10 +72,12 @@ Result<int> openFile(const std::string& host, int flags) {
 namespace host {
 
 Result<int> createFile(const std::string& hostPath) {
-  if (std::optional<struct stat> status = statusOf(hostPath)) {
-    if (Done allowed = writable(*status); !allowed) return allowed.failure();
+  struct stat status;
+  if (lstat(hostPath.c_str(), &status) == 0) {
+    if (Done allowed = writable(status); !allowed) return allowed.failure();
+    if (Done removed = systemCall(unlink(hostPath.c_str())); !removed) return removed.failure();
   }
-  return openFile(hostPath, O_WRONLY | O_CREAT | O_TRUNC);
+  return openFile(hostPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
 }
 
 // An existing file opened for writing, nothing emptied; for a new one, the directory's
@@ -95,10 +98,18 @@ Done mayCreate(const std::string& hostPath) {
 }
 
 Result<int> openExisting(const std::string& hostPath) {
-  std::optional<struct stat> status = statusOf(hostPath);
-  if (!status) return Failure{ENOENT};
-  if (Done allowed = writable(*status); !allowed) return allowed.failure();
-  return openFile(hostPath, O_RDWR);
+  Result<int> fd = openFile(hostPath, O_RDWR | O_NOFOLLOW | O_NONBLOCK);
+  if (!fd) return fd.failure();
+  struct stat status;
+  Done allowed = systemCall(fstat(*fd, &status));
+  if (allowed && !S_ISREG(status.st_mode)) allowed = Failure{EINVAL};
+  if (allowed) allowed = writable(status);
+  if (!allowed) {
+    close(*fd);
+    return allowed.failure();
+  }
+  fcntl(*fd, F_SETFL, fcntl(*fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
 Result<std::uint64_t> fileSize(int fd) {
@@ -153,6 +164,42 @@ void deleteEverySpelling(std::string_view path) {
   for (const auto& spelling : spellings) {
     static_cast<void>(removeFile(host::joinHost(directory, spelling)));  // read-only ones stay
   }
+}
+
+Result<ListPlace, FileStep> placeList(std::string_view directory, std::string_view name) {
+  const std::string host = hostPath(directory);
+  std::vector<std::string> spellings;
+  if (DIR* stream = host.empty() ? nullptr : opendir(host.c_str())) {
+    while (const dirent* entry = readdir(stream)) {
+      if (equalIgnoringCase(entry->d_name, name)) spellings.emplace_back(entry->d_name);
+    }
+    closedir(stream);
+  }
+  if (spellings.empty()) return ListPlace{host::joinHost(host, name)};
+  if (spellings.size() > 1) return FileStep::ambiguous;
+  const std::string path = host::joinHost(host, spellings.front());
+  struct stat status;
+  if (lstat(path.c_str(), &status) != 0) return ListPlace{path};
+  if (S_ISREG(status.st_mode)) return ListPlace{path, true};
+  if (!S_ISLNK(status.st_mode)) return FileStep::notRegular;
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return FileStep::linkNowhere;
+  ListPlace target{resolved, true, true};
+  std::free(resolved);
+  if (stat(target.hostPath.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return FileStep::notRegular;
+  }
+  return target;
+}
+
+bool sameDirectory(std::string_view first, std::string_view second) {
+  struct stat one;
+  struct stat other;
+  const std::string firstHost = hostPath(first);
+  const std::string secondHost = hostPath(second);
+  return !firstHost.empty() && !secondHost.empty() && stat(firstHost.c_str(), &one) == 0 &&
+         stat(secondHost.c_str(), &other) == 0 && S_ISDIR(one.st_mode) &&
+         one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
 Done replaceFile(std::string_view replacement, std::string_view target) {

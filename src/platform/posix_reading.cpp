@@ -14,12 +14,15 @@ namespace kavren::platform::host {
 // POSIX opens a directory for reading; kavren reads it as a missing file. The path as written
 // is tried first: where it opens, it is what resolving its letter case would reach, and most
 // paths opened are host paths from a listing.
-Result<int> openForReading(std::string_view path) {
+Result<int> openForReading(std::string_view path, Opening opening) {
   checkInterrupt();
   const std::optional<std::string> written = writtenPath(path);
   if (!written) return Failure{ENOENT};
-  auto openAt = [](const std::string& host) {
-    return retryInterrupted([&] { return open(host.c_str(), O_RDONLY | O_CLOEXEC); });
+  const bool regularOnly = opening == Opening::regularFile;
+  // Without blocking: a FIFO must not stall the run before it is seen to be no regular file.
+  const int flags = O_RDONLY | O_CLOEXEC | (regularOnly ? O_NOFOLLOW | O_NONBLOCK : 0);
+  auto openAt = [flags](const std::string& host) {
+    return retryInterrupted([&] { return open(host.c_str(), flags); });
   };
   int fd = openAt(*written);
   int error = errno;
@@ -33,9 +36,13 @@ Result<int> openForReading(std::string_view path) {
   if (fd < 0) return Failure{error == ENOTDIR ? ENOENT : error};
   struct stat status;
   const bool known = fstat(fd, &status) == 0;
-  if (known && !S_ISDIR(status.st_mode)) return fd;
+  if (known && S_ISREG(status.st_mode)) {
+    if (regularOnly) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+  }
+  if (known && !S_ISDIR(status.st_mode) && !regularOnly) return fd;
   // A file whose status cannot be taken failed to open; it is not missing.
-  error = known ? ENOENT : errno;
+  error = !known ? errno : S_ISDIR(status.st_mode) ? ENOENT : EINVAL;
   close(fd);
   return Failure{error};
 }

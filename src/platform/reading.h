@@ -5,7 +5,10 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -62,11 +65,18 @@ inline std::string_view lineEnd(LineStyle style) {
   return style == LineStyle::lf ? "\n" : "\r\n";
 }
 
+// How a reader opens its file: any file, or only a regular file that is not a link, opened
+// without blocking (a board's list, which a FIFO or a planted link must not stand in for).
+enum class Opening { anyFile, regularFile };
+
 // Reads a text file line by line (FILES.BBS, FILE_ID.DIZ): stops at the end or at the first
-// Ctrl-Z, skips one LF after a CR. Lines come whole; the caller takes the 255 it tests.
+// Ctrl-Z, skips one LF after a CR. Lines come whole, or their start first and the rest streamed,
+// so that a line of any length is never held whole.
 class LineReader {
  public:
-  explicit LineReader(std::string_view path);
+  using Sink = std::function<void(std::string_view)>;
+
+  explicit LineReader(std::string_view path, Opening opening = Opening::anyFile);
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
@@ -77,9 +87,17 @@ class LineReader {
   // The next line, without its line end; false at the end. A read failure ends the lines and
   // fails the status.
   bool next(std::string& line);
+  // The next line's first `limit` bytes, like next(); the rest of the line waits for
+  // finishLine() and is skipped by the next call.
+  bool nextStart(std::string& start, std::size_t limit);
+  // Hands the rest of the current line, without its line end, to `sink` (none: skips it).
+  void finishLine(const Sink& sink = {});
+  // The offset of the Ctrl-Z that ended the reading; none while it has not ended at one.
+  std::optional<std::uint64_t> endMarkAt() const { return endMarkAt_; }
   // The style decided by the first line end seen so far (crlf until one is seen).
   LineStyle style() const { return style_; }
-  // Whether the last line read was closed by a line end (false for a last line the file ended).
+  // Whether the last line read was closed by a line end (false for a last line the file ended);
+  // known once the line is finished.
   bool lastLineEnded() const { return lastLineEnded_; }
 
  private:
@@ -87,12 +105,17 @@ class LineReader {
   static constexpr std::size_t notSearched = static_cast<std::size_t>(-1);
   bool fill();
   std::size_t nextOf(Stop stop);
+  template <class Take>
+  bool scan(std::size_t room, const Take& take);
 
   int fd_ = -1;
   Done status_ = done();
   bool ended_ = false;
   bool styleKnown_ = false;
   bool lastLineEnded_ = false;
+  bool lineOpen_ = false;  // the current line's rest is not read yet
+  std::optional<std::uint64_t> endMarkAt_;
+  std::uint64_t bufferOffset_ = 0;  // the file offset of the buffer's first byte
   LineStyle style_ = LineStyle::crlf;
   std::size_t position_ = 0;
   std::size_t filled_ = 0;

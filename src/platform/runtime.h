@@ -33,6 +33,8 @@ void writeErrorStream(std::string_view line);
 void writeErrorLine(std::string_view line);
 // "Error : FILE cannot be DONE: REASON", the reason being the system's text for the number.
 std::string cannotBeLine(std::string_view file, std::string_view done, int error);
+// The same line with a reason of kavren's own, where no system error says why.
+std::string cannotBeLine(std::string_view file, std::string_view done, std::string_view reason);
 
 // The value of an environment variable, empty when absent (kavren ignores the name's case).
 Text environment(std::string_view name);

@@ -120,12 +120,16 @@ bool readNext(int descriptor, void* buffer, std::size_t size, DWORD& got) {
 
 namespace host {
 
+// DeleteFile removes a link itself, and CREATE_NEW creates nothing where anything stands.
 Result<int> createFile(const std::string& hostPath) {
   const DWORD attributes = win32::attributesOf(hostPath);
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if (Done allowed = writable(attributes); !allowed) return allowed.failure();
+    if (Done removed = systemCall(DeleteFileA(hostPath.c_str())); !removed) {
+      return removed.failure();
+    }
   }
-  return win32::adopt(win32::openFile(hostPath, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS));
+  return win32::adopt(win32::openFile(hostPath, GENERIC_READ | GENERIC_WRITE, CREATE_NEW));
 }
 
 // An existing file opened for writing, nothing emptied; for a new one, that its directory is
@@ -147,7 +151,9 @@ Done mayCreate(const std::string& host) {
 }
 
 Result<int> openExisting(const std::string& hostPath) {
-  if (Done allowed = writable(win32::attributesOf(hostPath)); !allowed) return allowed.failure();
+  const DWORD attributes = win32::attributesOf(hostPath);
+  if (Done allowed = writable(attributes); !allowed) return allowed.failure();
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return Failure{ELOOP};
   return win32::adopt(win32::openFile(hostPath, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING));
 }
 
@@ -198,6 +204,22 @@ Done deleteFile(std::string_view path) {
 // Windows names differ in more than letter case, so the path has one spelling only.
 void deleteEverySpelling(std::string_view path) {
   static_cast<void>(removeFile(hostPath(path)));  // a read-only one stays
+}
+
+// Windows names differ in more than letter case, so a list has one spelling; a link (a
+// reparse point) is never followed here.
+Result<ListPlace, FileStep> placeList(std::string_view directory, std::string_view name) {
+  const std::string path = host::joinHost(hostPath(directory), name);
+  const DWORD attributes = win32::attributesOf(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return ListPlace{path};
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return FileStep::linkOutside;
+  if (win32::isDirectory(attributes)) return FileStep::notRegular;
+  return ListPlace{path, true};
+}
+
+bool sameDirectory(std::string_view first, std::string_view second) {
+  const std::string one = hostPath(first);
+  return !one.empty() && equalIgnoringCase(one, hostPath(second));
 }
 
 // One rename over the target, written through: the list is the old one or the new one, never

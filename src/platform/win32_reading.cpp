@@ -8,11 +8,15 @@
 
 namespace kavren::platform::host {
 
-Result<int> openForReading(std::string_view path) {
+Result<int> openForReading(std::string_view path, Opening opening) {
   std::string host = hostPath(path);
   DWORD attributes = win32::attributesOf(host);
   if (attributes == INVALID_FILE_ATTRIBUTES || win32::isDirectory(attributes)) {
     return Failure{ENOENT};
+  }
+  // A board's list is never read through a link (a reparse point).
+  if (opening == Opening::regularFile && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    return Failure{ELOOP};
   }
   return win32::adopt(win32::openFile(host, GENERIC_READ, OPEN_EXISTING));
 }

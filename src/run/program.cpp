@@ -87,7 +87,7 @@ int runProgram() {
   std::optional<StartPlace> start;
   if (!temp.empty()) start = moveToTemp(temp);
 
-  Board board{settings, archivers, tics, dscs, shortfalls};
+  Board board{settings, areas, archivers, tics, dscs, shortfalls};
   for (const auto& [area, unused] : areas) {
     if (const FileDone processed = processArea(area, board); !processed) {
       platform::writeErrorLine(failureLine(processed.failure()));

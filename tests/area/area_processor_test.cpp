@@ -115,13 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
                  std::nullopt,
                  {"FOO.ZIP", "readme"},
                  false,
-                 entry("FOO.ZIP") + entry("README"),
+                 entry("FOO.ZIP") + entry("readme"),
                  {added("FOO.ZIP"), added("README")}},
-        AreaCase{"EmptyListRewrittenAsOneEmptyLine",
+        AreaCase{"EmptyListThatDropsNothingIsNotRewritten",
                  "",
                  {"FOO.ZIP"},
                  true,
-                 "\r\n" + entry("FOO.ZIP"),
+                 entry("FOO.ZIP"),
                  {added("FOO.ZIP")}},
         AreaCase{"EmptyListAppended", "", {"FOO.ZIP"}, false, entry("FOO.ZIP"), {added("FOO.ZIP")}},
         AreaCase{"TitleLineGoesWithItsLines",
@@ -158,8 +158,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "FOO.ZIP a\r\n\x1aGONE.ZIP b\r\n",
                  {"FOO.ZIP"},
                  true,
-                 "FOO.ZIP a\r\n",
+                 "FOO.ZIP a\r\n\x1aGONE.ZIP b\r\n",
                  {listed("FOO.ZIP")}},
+        AreaCase{"RewriteKeepsTheCtrlZAndWhatFollowsIt",
+                 "GONE.ZIP a\r\nFOO.ZIP b\x1aOLD.ZIP c\r\n",
+                 {"FOO.ZIP"},
+                 true,
+                 "FOO.ZIP b\r\n\x1aOLD.ZIP c\r\n",
+                 {missing("GONE.ZIP"), listed("FOO.ZIP")}},
         AreaCase{"ListFilesAreNeverEntered",
                  std::nullopt,
                  {"FILES.BAK", "files.txt", "FILES", "$KAVREN$.TMP", "FILE_ID.DIZ"},
@@ -227,28 +233,26 @@ INSTANTIATE_TEST_SUITE_P(
                  "Sensor.ino Sketch\n                               | setup\n",
                  {"386.DOC", "sensor.ino", "Long name.txt"},
                  true,
-                 "386.doc      CPU manual\nfiles.bbs    This list\nSensor.ino Sketch\n"
-                 "                               | setup\n",
-                 {missing("\"LONG"), listed("386.DOC"),
-                  column("LONG NAME.TX") + " : Name cannot be listed", listed("SENSOR.INO")}},
+                 "386.doc      CPU manual\nfiles.bbs    This list\n\"Long name.txt\" quoted\n"
+                 "Sensor.ino Sketch\n                               | setup\n",
+                 {listed("386.DOC"), listed("LONG NAME.TXT"), listed("SENSOR.INO")}},
         AreaCase{"NameTheListCannotHoldGetsNoEntry",
                  std::nullopt,
                  {"MY FILE.ZIP", "TAB\tNAME", "BACK\\SLASH", "C:COLON", "OK.ZIP"},
                  false,
-                 entry("OK.ZIP"),
+                 "\"MY FILE.ZIP\" [00] No description found\r\n" + entry("OK.ZIP"),
                  {column("BACK\\SLASH") + " : Name cannot be listed",
-                  column("C:COLON") + " : Name cannot be listed",
-                  column("MY FILE.ZIP") + " : Name cannot be listed", added("OK.ZIP"),
-                  column("TAB\tNAME") + " : Name cannot be listed"}}),
+                  column("C:COLON") + " : Name cannot be listed", added("MY FILE.ZIP"),
+                  added("OK.ZIP"), column("TAB\tNAME") + " : Name cannot be listed"}}),
     [](const auto& info) { return std::string(info.param.title); });
 
 TEST_F(AreaProcessorTest, LongNameIsEnteredWholeAndFoundNextTime) {
   addFiles({"LongFileName.Zip"});
   EXPECT_EQ(process(), std::vector<std::string>{"LONGFILENAME : No description found"});
-  EXPECT_EQ(readFile(inArea("FILES.BBS")), "LONGFILENAME.ZIP [00] No description found\r\n");
+  EXPECT_EQ(readFile(inArea("FILES.BBS")), "LongFileName.Zip [00] No description found\r\n");
   board.settings.killMissed = true;
   EXPECT_EQ(process(), std::vector<std::string>{"LONGFILENAME : Already in FILES.BBS, skipped"});
-  EXPECT_EQ(readFile(inArea("FILES.BBS")), "LONGFILENAME.ZIP [00] No description found\r\n");
+  EXPECT_EQ(readFile(inArea("FILES.BBS")), "LongFileName.Zip [00] No description found\r\n");
 }
 
 TEST_F(AreaProcessorTest, LogSettingsSilenceMissingAndSkipped) {
@@ -305,10 +309,14 @@ TEST_F(AreaProcessorTest, RewriteReplacesTheListUnderItsNameAndMode) {
 // the area is looked at.
 TEST_F(AreaProcessorTest, ListThatCannotBeHandledIsHandedBack) {
   struct Case {
-    const char* blocked;  // a directory where the pass would create this file
+    const char* blocked;  // a directory where the pass would read or create this file
     bool killMissed;
+    FileStep step;
+    std::vector<std::string> screen;
   };
-  const std::vector<Case> cases = {{"FILES.BBS", false}, {"$KAVREN$.TMP", true}};
+  const std::vector<Case> cases = {
+      {"FILES.BBS", false, FileStep::notRegular, {}},
+      {"$KAVREN$.TMP", true, FileStep::create, {"Deleting missing file 'GONE.ZIP'"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.blocked);
     std::filesystem::remove_all(scratch.path("Area"));
@@ -320,10 +328,10 @@ TEST_F(AreaProcessorTest, ListThatCannotBeHandledIsHandedBack) {
     std::vector<std::string> screen;
     const FileDone processed = process(screen);
 
-    EXPECT_TRUE(screen.empty());
+    EXPECT_EQ(screen, c.screen);
     ASSERT_FALSE(processed);
     EXPECT_EQ(processed.failure().file, Text(area() + "\\" + c.blocked));
-    EXPECT_EQ(processed.failure().step, FileStep::create);
+    EXPECT_EQ(processed.failure().step, c.step);
     if (c.killMissed) {
       EXPECT_EQ(readFile(inArea("FILES.BBS")), "GONE.ZIP a\r\n");
     }

@@ -18,11 +18,12 @@ namespace kavren::testing {
 
 struct TestBoard {
   Settings settings = defaultSettings("", "");
+  AreaList areas;
   ArchiverList archivers;
   DescriptionList tics;
   DescriptionList dscs;
   Shortfalls shortfalls;
-  Board board{settings, archivers, tics, dscs, shortfalls};
+  Board board{settings, areas, archivers, tics, dscs, shortfalls};
 
   void addArchiver(const std::string& extension, const std::string& command) {
     archivers.append({Text(extension), Text(command)});

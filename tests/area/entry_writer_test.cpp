@@ -27,7 +27,8 @@ class EntryWriterTest : public ::testing::Test {
     EntryList list(
         testing::openedFile(platform::OutputFile::create(scratch.path("area/FILES.BBS"))), style,
         lastLineOpen);
-    const NewFile file{Text(scratch.path("area") + "\\" + name), scratch.path("area/" + name)};
+    const NewFile file{Text(scratch.path("area") + "\\" + name), scratch.path("area/" + name),
+                       Text(name)};
     shown = writeEntry(file, board.board, list, lines).str();
     return readFile(scratch.path("area/FILES.BBS"));
   }
@@ -135,7 +136,7 @@ TEST_F(EntryWriterTest, OpenLastLineIsEndedOnceBeforeTheFirstEntry) {
                  platform::LineStyle::crlf, true);
   for (const std::string name : {"A.ZIP", "B.ZIP"}) {
     writeFile(scratch.path("area/" + name), "");
-    writeEntry({Text(scratch.path("area") + "\\" + name), scratch.path("area/" + name)},
+    writeEntry({Text(scratch.path("area") + "\\" + name), scratch.path("area/" + name), Text(name)},
                board.board, list, lines);
   }
   EXPECT_EQ(readFile(scratch.path("area/FILES.BBS")),
@@ -144,10 +145,15 @@ TEST_F(EntryWriterTest, OpenLastLineIsEndedOnceBeforeTheFirstEntry) {
 }
 
 TEST_F(EntryWriterTest, EntryThatCannotBeWrittenIsShownSo) {
-  EntryList list(testing::openedFile(platform::OutputFile::create("/dev/full")),
+  // A spliced list whose temporary list cannot be made.
+  writeFile(scratch.path("area/FILES.BBS"), "OLD.ZIP  old\r\n\x1a");
+  EntryList list(Splice{Text(scratch.path("area/FILES.BBS")), Text(scratch.path("none/TMP")), 14},
                  platform::LineStyle::crlf, false);
-  EXPECT_EQ(writeEntry({"\\DEV\\FOO.ZIP", "/dev/FOO.ZIP"}, board.board, list, lines).str(),
-            "Entry could not be written");
+  EXPECT_EQ(
+      writeEntry({"\\DEV\\FOO.ZIP", "/dev/FOO.ZIP", "FOO.ZIP"}, board.board, list, lines).str(),
+      "Entry could not be written");
+  EXPECT_TRUE(list.finish());
+  EXPECT_EQ(readFile(scratch.path("area/FILES.BBS")), "OLD.ZIP  old\r\n\x1a");
 }
 
 }  // namespace

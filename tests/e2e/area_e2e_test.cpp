@@ -175,14 +175,14 @@ INSTANTIATE_TEST_SUITE_P(
                                 testing::makeDirectories(area + "/FILES.BBS");
                               },
                               {},
-                              "FILES.BBS cannot be created: Is a directory"},
+                              "FILES.BBS cannot be handled: it is not a regular file"},
                       Failure{"TemporaryFileThatCannotBeMade",
                               "KILLMISSED Yes\r\n",
                               [](const std::string& area) {
                                 writeFile(area + "/FILES.BBS", "GONE.ZIP  gone\r\n");
                                 testing::makeDirectories(area + "/$KAVREN$.TMP");
                               },
-                              {},
+                              {"Deleting missing file 'GONE.ZIP'"},
                               "$KAVREN$.TMP cannot be created: Is a directory"},
                       Failure{"ListThatCannotBeRead",
                               "KILLMISSED Yes\r\n",
@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 std::filesystem::create_symlink("FILES.BBS", area + "/FILES.BBS");
                               },
                               {},
-                              "FILES.BBS cannot be read: Too many levels of symbolic links"}),
+                              "FILES.BBS cannot be handled: it is a link that leads to no file"}),
     [](const auto& info) { return std::string(info.param.title); });
 
 // Every path under the directory, for seeing what a run wrote.
@@ -217,16 +217,16 @@ TEST_F(AreaE2e, HostileNamesRunNothingAndWriteNowhereElse) {
   EXPECT_EQ(result.out, banner() + crlfLines({shown("area1"), "$(TOUCH${IFS : No description found",
                                               "`TOUCH${IFS} : No description found",
                                               "A;TOUCH${IFS : No description found",
-                                              "MY FILE.ZIP  : Name cannot be listed",
+                                              "MY FILE.ZIP  : No description found",
                                               "NEW\nLINE.ZIP : Name cannot be listed",
                                               "PLAIN.ZIP    : Description extracted",
-                                              "Q'UOTE\".ZIP  : No description found"}));
+                                              "Q'UOTE\".ZIP  : Name cannot be listed"}));
   EXPECT_EQ(readFile(area("area1") + "/FILES.BBS"),
-            "$(TOUCH${IFS}RAN).ZIP [00] No description found\r\n"
-            "`TOUCH${IFS}RAN`.ZIP [00] No description found\r\n"
-            "A;TOUCH${IFS}RAN;.ZIP [00] No description found\r\n"
-            "PLAIN.ZIP    [00] described\r\n"
-            "Q'UOTE\".ZIP  [00] No description found\r\n");
+            "$(touch${IFS}RAN).zip [00] No description found\r\n"
+            "`touch${IFS}RAN`.zip [00] No description found\r\n"
+            "a;touch${IFS}RAN;.zip [00] No description found\r\n"
+            "\"my file.zip\" [00] No description found\r\n"
+            "plain.zip    [00] described\r\n");
   EXPECT_EQ(readFile(scratch / "calls"),
             "cp " + area("area1") + "/plain.zip FILE_ID.DIZ > /dev/null\n");
   std::set<std::string> written;

@@ -61,7 +61,7 @@ struct Board {
 };
 
 const std::string extracted =
-    "FOO.ZIP      [00] Foo utility\r\n" + std::string(36, ' ') + "  version 1.0\r\n";
+    "foo.zip      [00] Foo utility\r\n" + std::string(36, ' ') + "  version 1.0\r\n";
 
 // What both builds print, the areas as the area list names them, up to the line that says why
 // the read-only list of area2 ends the run.
@@ -141,12 +141,13 @@ TEST_F(WindowsE2e, BoardRunAgreesWithTheLinuxBuildSaveForCmdSyntax) {
   EXPECT_EQ(windowsRun.status, 1);
   EXPECT_EQ(posixRun.status, 1);
 
-  const std::string undescribed = "A&B.ZIP      [00] No description found\r\n";
+  // Both enter the names as they stand on disk.
+  const std::string undescribed = "a&b.zip      [00] No description found\r\n";
   EXPECT_EQ(readFile(windows.area("area1") + "/files.bbs"),
-            "BAR.TXT   A text\r\n" + undescribed + "A,B.ZIP      [00] No description found\r\n" +
+            "BAR.TXT   A text\r\n" + undescribed + "a,b.zip      [00] No description found\r\n" +
                 extracted);
   EXPECT_EQ(readFile(posix.area("area1") + "/files.bbs"),
-            "BAR.TXT   A text\r\n" + undescribed + "A,B.ZIP      [00] Foo utility\r\n" +
+            "BAR.TXT   A text\r\n" + undescribed + "a,b.zip      [00] Foo utility\r\n" +
                 std::string(36, ' ') + "  version 1.0\r\n" + extracted);
   for (const Board* board : {&windows, &posix}) {
     EXPECT_EQ(readFile(board->area("area2") + "/FILES.BBS"), "OLD.ZIP   Old\r\n");
