@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "config/settings.h"
 #include "intake/description_list.h"
 #include "lists/board_lists.h"
@@ -12,6 +14,9 @@ struct Board {
   const ArchiverList& archivers;
   DescriptionList& tics;
   DescriptionList& dscs;
+  // New files left without an entry because an archiver ran out of time: the next run tries
+  // them again.
+  std::size_t postponedFiles = 0;
 };
 
 }  // namespace kavren

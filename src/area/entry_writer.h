@@ -42,7 +42,7 @@ std::string nameColumn(std::string_view name);
 
 // Gathers the file's description (TIC record, else its archive's FILE_ID.DIZ, else DSC
 // record, else the default), appends its entry to the list and returns the text to show
-// after its name.
-Text writeEntry(const NewFile& file, const Board& board, EntryList& list, DescriptionLines& lines);
+// after its name. A file whose archiver ran out of time gets no entry and counts as postponed.
+Text writeEntry(const NewFile& file, Board& board, EntryList& list, DescriptionLines& lines);
 
 }  // namespace kavren

@@ -24,6 +24,15 @@ void readFlagMove(TokenReader& reader, bool& flag, std::string_view moveWord, bo
   if (reader.readWord().view() == moveWord) flag = moved;
 }
 
+// A number of seconds, 0 included; anything else, a negative number too, leaves the value: a
+// mistyped limit must not lift the limit.
+void readSeconds(std::string_view text, std::uint32_t& seconds) {
+  const std::int32_t number = convertNumber(text);
+  const bool zero = number == 0 && text.find_first_not_of(" 0") == std::string_view::npos &&
+                    text.find('0') != std::string_view::npos;
+  if (number > 0 || zero) seconds = static_cast<std::uint32_t>(number);
+}
+
 // Reads the value of a key as its kind says; a word that is no key is dropped.
 void readValue(const Text& word, TokenReader& reader, Settings& settings) {
   std::string_view key = word;
@@ -53,6 +62,8 @@ void readValue(const Text& word, TokenReader& reader, Settings& settings) {
     std::int32_t number = convertNumber(reader.readLine(LineCase::asWritten));
     std::int32_t stored = platform::storedMaxDescriptionLines(number);
     if (stored > 0) settings.maxDescriptionLines = stored;
+  } else if (key == "ARCHIVERTIMEOUT") {
+    readSeconds(reader.readLine(LineCase::asWritten), settings.archiverTimeout);
   }
 }
 

@@ -52,8 +52,9 @@ unsigned char ByteStream::refill() {
   return buffer_[0];
 }
 
-LineReader::LineReader(std::string_view path) {
-  Result<int> opened = host::openForReading(path);
+LineReader::LineReader(std::string_view path) : LineReader(host::openForReading(path), {}) {}
+
+LineReader::LineReader(Result<int> opened, LineLimits limits) : limits_(limits) {
   ended_ = !opened;
   if (!opened) {
     status_ = opened.failure();
@@ -69,13 +70,17 @@ LineReader::~LineReader() {
 
 // False at the end of the file or after a read failure, which ends the lines.
 bool LineReader::fill() {
-  Result<std::size_t> got = host::readSome(fd_, buffer_.get(), lineChunk);
+  const std::size_t wanted =
+      static_cast<std::size_t>(std::min<std::uint64_t>(lineChunk, limits_.fileBytes - taken_));
+  Result<std::size_t> got =
+      wanted == 0 ? Result<std::size_t>(0) : host::readSome(fd_, buffer_.get(), wanted);
   if (!got) status_ = got.failure();
   if (!got || *got == 0) {
     ended_ = true;
     letGo(fd_);
     return false;
   }
+  taken_ += *got;
   position_ = 0;
   filled_ = *got;
   nextAt_.fill(notSearched);
@@ -108,7 +113,9 @@ bool LineReader::next(std::string& line) {
     std::size_t next = std::min(nextOf(Stop::carriageReturn), nextOf(Stop::endOfText));
     if (!styleKnown_ || style_ == LineStyle::lf) next = std::min(next, nextOf(Stop::lineFeed));
     const unsigned char* stop = buffer_.get() + next;
-    line.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start));
+    const std::size_t room = limits_.lineLength - std::min(line.size(), limits_.lineLength);
+    line.append(reinterpret_cast<const char*>(start),
+                std::min(room, static_cast<std::size_t>(stop - start)));
     position_ += static_cast<std::size_t>(stop - start);
     if (stop == end) continue;
     ++position_;

@@ -15,10 +15,6 @@ namespace kavren::platform {
 // a directory or cannot be removed.
 Done deleteFile(std::string_view path);
 
-// Deletes every spelling of the path's last component in its directory (FILE_ID.DIZ and
-// file_id.diz alike); read-only spellings stay.
-void deleteEverySpelling(std::string_view path);
-
 // A file opened for writing: a new or emptied file, or an existing one opened for appending.
 // Each write() is one system write of the whole text, so a kill never leaves part of it.
 class OutputFile {

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,11 +64,21 @@ inline std::string_view lineEnd(LineStyle style) {
   return style == LineStyle::lf ? "\n" : "\r\n";
 }
 
+// How much of a file from outside a line reader takes: the first `lineLength` bytes of each
+// line (the rest is skipped unstored) and the first `fileBytes` of the file.
+struct LineLimits {
+  std::size_t lineLength = std::numeric_limits<std::size_t>::max();
+  std::uint64_t fileBytes = std::numeric_limits<std::uint64_t>::max();
+};
+
 // Reads a text file line by line (FILES.BBS, FILE_ID.DIZ): stops at the end or at the first
-// Ctrl-Z, skips one LF after a CR. Lines come whole; the caller takes the 255 it tests.
+// Ctrl-Z, skips one LF after a CR. Lines come whole unless limited; the caller takes the 255 it
+// tests.
 class LineReader {
  public:
   explicit LineReader(std::string_view path);
+  // Reads a file opened already (by its host descriptor), or fails with the open's failure.
+  LineReader(Result<int> opened, LineLimits limits);
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
@@ -89,6 +101,8 @@ class LineReader {
   std::size_t nextOf(Stop stop);
 
   int fd_ = -1;
+  LineLimits limits_;
+  std::uint64_t taken_ = 0;  // the bytes read from the file so far
   Done status_ = done();
   bool ended_ = false;
   bool styleKnown_ = false;

@@ -176,11 +176,6 @@ Done deleteFile(std::string_view path) {
   return removeFile(hostPath(path));
 }
 
-// Windows names differ in more than letter case, so the path has one spelling only.
-void deleteEverySpelling(std::string_view path) {
-  static_cast<void>(deleteFile(path));  // a read-only one stays
-}
-
 // One rename over the target, written through: the list is the old one or the new one, never
 // none. The new list takes the old one's attributes; a read-only target is refused.
 Done replaceFile(std::string_view replacement, std::string_view target) {

@@ -107,7 +107,7 @@ class ArchiverLineTest : public ::testing::TestWithParam<Kind> {
 
   std::vector<std::string> extract(const std::string& archive) {
     DescriptionLines lines;
-    extractArchiveDescription(archivers, archive, "." + GetParam().extension, lines, 100);
+    extractArchiveDescription(archivers, archive, "." + GetParam().extension, lines, 100, 60);
     return {lines.begin(), lines.end()};
   }
 
@@ -127,7 +127,8 @@ TEST_P(ArchiverLineTest, ExtractsOnlyTheDescriptionWhateverItsCase) {
   ASSERT_EQ(archivers.count(), 1u);
   const std::string archive = make({"File_Id.Diz", "readme.txt"});
   EXPECT_EQ(extract(archive), descriptionLines);
-  EXPECT_EQ(workFiles(), std::vector<std::string>{"File_Id.Diz"});
+  // Nothing an archive holds reaches the working directory.
+  EXPECT_TRUE(workFiles().empty());
   // Once more over what the first run left: no question holds it up.
   EXPECT_EQ(extract(archive), descriptionLines);
 }

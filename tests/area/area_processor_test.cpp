@@ -147,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"FOO.ZIP"},
                  true,
                  entry("FOO.ZIP"),
-                 {missing("FOO.ZIP\tFOO"), added("FOO.ZIP")}},
+                 // The screen shows a control byte as a question mark.
+                 {missing("FOO.ZIP?FOO"), added("FOO.ZIP")}},
         AreaCase{"NamesMatchInAnyCaseAndTwice",
                  "foo.zip a\r\nFOO.ZIP b\r\n",
                  {"Foo.Zip"},
@@ -239,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {column("BACK\\SLASH") + " : Name cannot be listed",
                   column("C:COLON") + " : Name cannot be listed",
                   column("MY FILE.ZIP") + " : Name cannot be listed", added("OK.ZIP"),
-                  column("TAB\tNAME") + " : Name cannot be listed"}}),
+                  column("TAB?NAME") + " : Name cannot be listed"}}),
     [](const auto& info) { return std::string(info.param.title); });
 
 TEST_F(AreaProcessorTest, LongNameIsEnteredWholeAndFoundNextTime) {
