@@ -167,17 +167,34 @@ INSTANTIATE_TEST_SUITE_P(
                       DizCase{"One\r\nTwo\nThree\r\n", {"One", "Two\nThree"}},
                       DizCase{"One\r\n\x1aTwo\r\n", {"One"}},
                       DizCase{std::string(300, 'x') + "\r\n", {std::string(255, 'x')}},
+                      // Only the first 64 KiB are read.
+                      DizCase{std::string(65535, 'x') + "\r\nafter\r\n", {std::string(255, 'x')}},
                       DizCase{std::string("\0\x01\xff\r\n", 5), {std::string("\0\x01\xff", 3)}},
                       DizCase{"1\r\n2\r\n3\r\n4\r\n", {"1", "2"}, 2}));
 
-TEST_F(ArchiveExtractionTest, ReadsNoLinkAndNoPipe) {
+TEST_F(ArchiveExtractionTest, ReadsNoLinkNoPipeAndNoDirectory) {
   const std::string path = archive("secret\r\n");
-  for (const std::string command : {"ln -s", "mkfifo"}) {
+  for (const std::string command : {"ln -s", "ln", "mkfifo", "mkdir"}) {
     board.archivers.clear();
     board.addArchiver("ZIP", command);
     EXPECT_TRUE(extract(path, ".ZIP").empty()) << command;
   }
-  EXPECT_EQ(scratch.commands().size(), 2u);
+  EXPECT_EQ(scratch.commands().size(), 4u);
+}
+
+// The archiver and all it started are ended at the limit, and no later archiver runs.
+TEST_F(ArchiveExtractionTest, ArchiverPastItsTimeIsEndedWithAllItStarted) {
+  timeLimit = 1;
+  board.addArchiver("ZIP", "sleep 60 & echo $! > " + scratch.path("pid") + "; sleep 60; :");
+  board.addArchiver("ZIP", "cp");
+  EXPECT_TRUE(extract(archive("described\r\n"), ".ZIP").empty());
+  EXPECT_EQ(ended, Extraction::timedOut);
+  EXPECT_EQ(scratch.commands().size(), 1u);
+  const std::string pid = testing::readFile(scratch.path("pid"));
+  // Gone, or a zombie that nothing reaps in a container.
+  const std::string stat = "/proc/" + pid.substr(0, pid.find('\n')) + "/stat";
+  EXPECT_TRUE(!exists(stat) || testing::readFile(stat).find(") Z ") != std::string::npos);
+  EXPECT_TRUE(workEntries().empty());
 }
 
 }  // namespace

@@ -140,6 +140,26 @@ TEST_P(ArchiverLineTest, ArchiveWithoutDescriptionGivesNothing) {
   EXPECT_TRUE(workFiles().empty());
 }
 
+// Archives that hold a directory named FILE_ID.DIZ (which `7z e` empties, flattened, into where
+// it runs) or a link of that name to a file outside: neither is read, and nothing stays.
+TEST_P(ArchiverLineTest, HostileDescriptionGivesNothingAndLeavesNothing) {
+  if (GetParam().extension != "7Z" && GetParam().extension != "ZIP") GTEST_SKIP();
+  writeFile(scratch.path("source/hostile/FILE_ID.DIZ/kavren.arc"), "ZIP touch RAN\r\n");
+  writeFile(scratch.path("outside"), "secret\r\n");
+  testing::makeDirectories(scratch.path("source/linked"));
+  std::filesystem::create_symlink(scratch.path("outside"),
+                                  scratch.path("source/linked/FILE_ID.DIZ"));
+  for (const std::string folder : {"hostile", "linked"}) {
+    const std::string archive = scratch.path("area/" + folder + "." + GetParam().extension);
+    const std::string store = GetParam().extension == "ZIP" ? "zip -q -r -y " : "7z a -bso0 -snl ";
+    ASSERT_TRUE(testing::shell("cd " + scratch.path("source/" + folder) + " && " + store + archive +
+                               " FILE_ID.DIZ"));
+    EXPECT_TRUE(extract(archive).empty()) << folder;
+  }
+  EXPECT_TRUE(workFiles().empty());
+  EXPECT_EQ(testing::readFile(scratch.path("outside")), "secret\r\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Shipped, ArchiverLineTest, ::testing::ValuesIn(kinds()),
                          [](const auto& info) { return "Kind" + info.param.extension; });
 

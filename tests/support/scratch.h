@@ -49,6 +49,8 @@ struct RunOptions {
   std::string argv0;  // defaults to the executable's path
   // RLIMIT_FSIZE of the run in bytes, standing for a full disk; none by default.
   std::optional<unsigned long> fileSizeLimit = std::nullopt;
+  // RLIMIT_AS of the run in bytes, for showing that its memory stays flat; none by default.
+  std::optional<unsigned long> addressSpaceLimit = std::nullopt;
   std::vector<std::string> arguments = {};  // after argv0
 };
 
