@@ -1,6 +1,7 @@
-// The line reader of FILES.BBS and FILE_ID.DIZ against a plain model of its rules, and the
-// entry-name rules on every line it gives. An input whose first byte is 128 or more is read
-// behind padding that puts it near the end of the reader's first 64 KiB chunk.
+// The line reader of FILES.BBS and FILE_ID.DIZ against a plain model of its rules, whole and
+// within the limits of a FILE_ID.DIZ (255 characters a line, 64 KiB in all), and the entry-name
+// rules on every line it gives. An input whose first byte is 128 or more is read behind padding
+// that puts it near the end of the reader's first 64 KiB chunk, where the limit falls.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "area/entry_name.h"
 #include "area/entry_writer.h"
 #include "fuzz_support.h"
+#include "platform/host.h"
 #include "platform/reading.h"
 
 namespace kavren {
@@ -60,8 +62,14 @@ Reading modelReading(std::string_view bytes) {
   return reading;
 }
 
-Reading readLines(std::string_view path) {
-  platform::LineReader reader(path);
+// What the reader gives within the limits: the lines of the file's first bytes, each cut.
+Reading modelLimitedReading(std::string_view bytes, const platform::LineLimits& limits) {
+  Reading reading = modelReading(bytes.substr(0, limits.fileBytes));
+  for (Line& line : reading.lines) line.text = line.text.substr(0, limits.lineLength);
+  return reading;
+}
+
+Reading readLines(platform::LineReader& reader) {
   FUZZ_CHECK(reader.status());
   Reading reading;
   std::string line;
@@ -100,8 +108,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 0 && data[0] >= 128) bytes.insert(0, chunk - (data[0] - 128), 'P');
   fuzz::writeInput("FILES.BBS", reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 
-  const Reading read = readLines("D:\\FILES.BBS");
+  platform::LineReader whole("D:\\FILES.BBS");
+  const Reading read = readLines(whole);
   FUZZ_CHECK(read == modelReading(bytes));
+  constexpr platform::LineLimits descriptionLimits{Text::limit, chunk};
+  platform::LineReader limited(platform::host::openForReading("D:\\FILES.BBS"), descriptionLimits);
+  FUZZ_CHECK(readLines(limited) == modelLimitedReading(bytes, descriptionLimits));
   for (const Line& line : read.lines) checkEntryName(line.text);
   return 0;
 }

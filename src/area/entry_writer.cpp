@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <utility>
 
 #include "area/entry_name.h"
+#include "base/failure.h"
 #include "platform/build_rules.h"
 #include "platform/runtime.h"
 
@@ -30,16 +32,20 @@ std::string cutToLimit(std::string line) {
   return line;
 }
 
-void gatherDescription(const NewFile& file, const Text& fileName, std::string_view extension,
-                       const Board& board, DescriptionLines& lines) {
-  const auto wanted = static_cast<std::size_t>(board.settings.maxDescriptionLines);
+// An archive's description stops where the build's collections do: it comes from outside.
+Extraction gatherDescription(const NewFile& file, const Text& fileName, std::string_view extension,
+                             const Board& board, DescriptionLines& lines) {
+  const std::size_t wanted =
+      std::min(static_cast<std::size_t>(board.settings.maxDescriptionLines), collectionLimit());
   if (const DescriptionRecord* tic = board.tics.find(fileName)) {
     lines.append(tic->description);
-  } else {
-    extractArchiveDescription(board.archivers, file.hostPath, extension, lines, wanted);
+  } else if (extractArchiveDescription(board.archivers, file.hostPath, extension, lines, wanted,
+                                       board.settings.archiverTimeout) == Extraction::timedOut) {
+    return Extraction::timedOut;
   }
-  if (!lines.empty()) return;
+  if (!lines.empty()) return Extraction::finished;
   if (const DescriptionRecord* dsc = board.dscs.find(fileName)) lines.append(dsc->description);
+  return Extraction::finished;
 }
 
 std::string entryText(std::string_view head, const DescriptionLines& lines,
@@ -115,7 +121,13 @@ Text writeEntry(const NewFile& file, const Board& board, EntryList& list, Descri
   lines.clear();
   const platform::PathParts parts = platform::splitPath(file.path);
   const Text fileName = parts.name + parts.extension;
-  gatherDescription(file, fileName, parts.extension, board, lines);
+  if (gatherDescription(file, fileName, parts.extension, board, lines) == Extraction::timedOut) {
+    std::string timedOut =
+        "Archiver timed out after " + std::to_string(board.settings.archiverTimeout) + " s";
+    board.shortfalls.add(
+        platform::cannotBeLine(file.hostPath, "entered in FILES.BBS this run", timedOut));
+    return timedOut;
+  }
 
   // A name longer than the column stays whole, so that the entry still names its file; a quoted
   // one is followed by one blank, like any long name.

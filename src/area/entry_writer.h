@@ -61,7 +61,8 @@ std::string nameColumn(std::string_view name);
 
 // Gathers the file's description (TIC record, else its archive's FILE_ID.DIZ, else DSC
 // record, else the default), appends its entry to the list and returns the text to show
-// after its name. An entry that could not be written is a shortfall of the run.
+// after its name. An entry that could not be written, and a file whose archiver ran out of time
+// (it gets no entry, so that the next run tries again), are shortfalls of the run.
 Text writeEntry(const NewFile& file, const Board& board, EntryList& list, DescriptionLines& lines);
 
 }  // namespace kavren

@@ -23,4 +23,8 @@ void admitItem(std::size_t count) {
   if (count >= handling.itemLimit) internalFailure(failureCollectionFull);
 }
 
+std::size_t collectionLimit() {
+  return handling.itemLimit;
+}
+
 }  // namespace kavren

@@ -22,5 +22,7 @@ void installFailureHandling(FailureHandling installed);
 
 // Called before a collection that holds `count` items takes one more: failure 214 at the limit.
 void admitItem(std::size_t count);
+// The most items a collection may hold: what outside input is cut to, so that it never fails.
+std::size_t collectionLimit();
 
 }  // namespace kavren

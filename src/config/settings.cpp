@@ -44,6 +44,17 @@ Refused readMaxDescriptionLines(TokenReader& reader, std::int32_t& lines) {
   return refusedUnless(stored > 0, text);
 }
 
+// A number of seconds, 0 included; anything else, a negative number too, leaves the value: a
+// mistyped limit must not lift the limit.
+Refused readSeconds(TokenReader& reader, std::uint32_t& seconds) {
+  Text text = reader.readLine(LineCase::asWritten);
+  const std::int32_t number = convertNumber(text);
+  const bool zero = number == 0 && text.view().find_first_not_of(" 0") == std::string_view::npos &&
+                    text.view().find('0') != std::string_view::npos;
+  if (number > 0 || zero) seconds = static_cast<std::uint32_t>(number);
+  return refusedUnless(number > 0 || zero, text);
+}
+
 // What reading a word as a key gave.
 struct KeyRead {
   bool known = true;
@@ -76,6 +87,8 @@ KeyRead readValue(std::string_view key, TokenReader& reader, Settings& settings)
     settings.defaultDescription = reader.readLine(LineCase::asWritten);
   } else if (key == "MAXDESCRIPTIONLINES") {
     return {true, readMaxDescriptionLines(reader, settings.maxDescriptionLines)};
+  } else if (key == "ARCHIVERTIMEOUT") {
+    return {true, readSeconds(reader, settings.archiverTimeout)};
   } else {
     return {false, std::nullopt};
   }

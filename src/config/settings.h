@@ -26,6 +26,7 @@ struct Settings {
   Text downloadCounter = "[00]";
   Text defaultDescription = "No description found";
   std::int32_t maxDescriptionLines = 0;  // set by defaultSettings()
+  std::uint32_t archiverTimeout = 60;    // seconds an archiver may run; 0 for no limit
 
   friend bool operator==(const Settings&, const Settings&) = default;
 };

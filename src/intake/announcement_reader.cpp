@@ -1,8 +1,11 @@
 #include "intake/announcement_reader.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "base/path.h"
+#include "platform/runtime.h"
 
 namespace kavren {
 
@@ -25,11 +28,28 @@ DescriptionRecord readAnnouncement(const Text& path, const Text& sourceName,
 
 void readAnnouncements(const Text& directory, const platform::Listing& listing,
                        std::string_view wildcard, AnnouncementWord take, DescriptionList& records) {
-  for (const platform::Match& match : listing.matches(wildcard, platform::SearchMask::files)) {
-    if (std::optional<Text> path = joinWholePath(directory, match.name)) {
-      records.insert(readAnnouncement(listing.pathToEntry(*path, match), match.name, take));
+  const std::vector<platform::Match> matches =
+      listing.matches(wildcard, platform::SearchMask::files);
+  for (std::size_t i = 0; i < matches.size(); ++i) {
+    // One more record would end the run before the clean-up, every night alike.
+    if (records.full()) {
+      records.leaveUnread(matches.size() - i);
+      return;
+    }
+    if (std::optional<Text> path = joinWholePath(directory, matches[i].name)) {
+      records.noteRead(*path);
+      records.insert(
+          readAnnouncement(listing.pathToEntry(*path, matches[i]), matches[i].name, take));
     }
   }
+}
+
+std::string unreadLine(const DescriptionList& records, std::string_view kind) {
+  return std::to_string(records.unread()) + " " + std::string(kind) + "'s left for the next run";
+}
+
+void reportUnread(const DescriptionList& records, std::string_view kind) {
+  if (records.unread() > 0) platform::writeLine(unreadLine(records, kind));
 }
 
 }  // namespace kavren

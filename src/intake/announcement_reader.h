@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "base/text.h"
@@ -22,7 +23,13 @@ using AnnouncementWord = bool (*)(const Text& word, TokenReader& reader, Announc
 // Reads every file of the listed directory matching `wildcard` as an announcement, word by word
 // until the file ends or `take` wants no more, into a record under the file's own name.
 // `directory` ends with its separator; a file whose path would not fit in a text is not read.
+// Once the list is full the remaining files are left unread.
 void readAnnouncements(const Text& directory, const platform::Listing& listing,
                        std::string_view wildcard, AnnouncementWord take, DescriptionList& records);
+
+// The line "<n> TIC's left for the next run" (`kind` TIC or DSC), and its report on standard
+// output when the list left files unread.
+std::string unreadLine(const DescriptionList& records, std::string_view kind);
+void reportUnread(const DescriptionList& records, std::string_view kind);
 
 }  // namespace kavren

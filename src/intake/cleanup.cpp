@@ -15,11 +15,13 @@ namespace kavren {
 
 namespace {
 
-// A failed delete (gone, read-only, in use) is no concern of the clean-up.
-void deleteIn(const Text& directory, std::string_view name) {
-  if (std::optional<Text> path = joinWholePath(directory, name)) {
-    static_cast<void>(platform::deleteFile(*path));
-  }
+// A failed delete (gone, read-only, in use) is no concern of the clean-up. Under Yes the list
+// that the files were scanned into is given: a file it left unread for the next run stays.
+void deleteIn(const Text& directory, std::string_view name,
+              const DescriptionList* scannedForYes = nullptr) {
+  const std::optional<Text> path = joinWholePath(directory, name);
+  if (!path || (scannedForYes != nullptr && !scannedForYes->deletableByYes(*path))) return;
+  static_cast<void>(platform::deleteFile(*path));
 }
 
 // Deletes the file `name` in the listed directory, where the listing found it as `match`.
@@ -46,7 +48,7 @@ void deleteTicFiles(const Text& ticDir, KillMode mode, const DescriptionList& ti
     }
   } else if (mode == KillMode::yes) {
     for (const platform::Match& match : filesIn(directory, "*.TIC")) {
-      deleteIn(directory, match.name);
+      deleteIn(directory, match.name, &tics);
     }
   }
 }
@@ -89,7 +91,7 @@ void deleteDscFiles(const Text& directory, KillMode mode, const DescriptionList&
       }
     } else if (mode == KillMode::yes) {
       for (const platform::Match& match : listing.matches("*.DSC", platform::SearchMask::files)) {
-        deleteIn(visited, match.name);
+        deleteIn(visited, match.name, &dscs);
       }
     }
   });

@@ -1,6 +1,9 @@
 #include "intake/description_list.h"
 
+#include <limits>
 #include <utility>
+
+#include "base/failure.h"
 
 namespace kavren {
 
@@ -31,6 +34,18 @@ const DescriptionRecord* DescriptionList::find(const Text& fileName) const {
 void DescriptionList::markUsed(std::string_view fileName) {
   if (count() == 0) return;
   if (DescriptionRecord* record = find(Text(fileName))) record->used = true;
+}
+
+bool DescriptionList::full() const {
+  return count() >= collectionLimit();
+}
+
+void DescriptionList::noteRead(const Text& path) {
+  if (collectionLimit() != std::numeric_limits<std::size_t>::max()) read_.insert(path);
+}
+
+bool DescriptionList::deletableByYes(const Text& path) const {
+  return unread_ == 0 || read_.contains(path);
 }
 
 }  // namespace kavren

@@ -32,8 +32,23 @@ class DescriptionList {
   auto begin() const { return records_.begin(); }  // pairs of (fileName, record)
   auto end() const { return records_.end(); }
 
+  // Whether the list holds as many records as the build's collections can: the announcements
+  // not read yet are left for the next run.
+  bool full() const;
+  // Notes an announcement file about to be read (by its path) or left unread. A list that can
+  // fill remembers the files it read, so that the clean-up deletes none that it did not read.
+  void noteRead(const Text& path);
+  void leaveUnread(std::size_t count) { unread_ += count; }
+  // The announcement files left unread for the next run.
+  std::size_t unread() const { return unread_; }
+  // Whether the clean-up of every announcement file may delete the one at the path: any, unless
+  // some were left unread; then only the ones read.
+  bool deletableByYes(const Text& path) const;
+
  private:
   SortedCollection<DescriptionRecord> records_;
+  GatheredTexts read_;
+  std::size_t unread_ = 0;
 };
 
 }  // namespace kavren

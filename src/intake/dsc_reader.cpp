@@ -33,6 +33,7 @@ void scanDscTree(const Text& directory, DescriptionList& dscs) {
   walkTree(directory, [&](const Text& visited, const platform::Listing& listing) {
     readAnnouncements(visited, listing, "*.DSC", takeDscWord, dscs);
   });
+  reportUnread(dscs, "DSC");
 }
 
 }  // namespace kavren

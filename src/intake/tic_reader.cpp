@@ -25,6 +25,7 @@ void scanTicDirectory(const Text& ticDir, DescriptionList& tics) {
   const Text directory = directoryPrefix(ticDir);
   const platform::Listing listing = platform::Listing::read(directory);
   readAnnouncements(directory, listing, "*.TIC", takeTicWord, tics);
+  reportUnread(tics, "TIC");
 }
 
 }  // namespace kavren

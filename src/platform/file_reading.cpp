@@ -52,8 +52,10 @@ unsigned char ByteStream::refill() {
   return buffer_[0];
 }
 
-LineReader::LineReader(std::string_view path, Opening opening) {
-  Result<int> opened = host::openForReading(path, opening);
+LineReader::LineReader(std::string_view path, Opening opening)
+    : LineReader(host::openForReading(path, opening), {}) {}
+
+LineReader::LineReader(Result<int> opened, LineLimits limits) : limits_(limits) {
   ended_ = !opened;
   if (!opened) {
     status_ = opened.failure();
@@ -69,7 +71,10 @@ LineReader::~LineReader() {
 
 // False at the end of the file or after a read failure, which ends the lines.
 bool LineReader::fill() {
-  Result<std::size_t> got = host::readSome(fd_, buffer_.get(), lineChunk);
+  const std::size_t wanted =
+      static_cast<std::size_t>(std::min<std::uint64_t>(lineChunk, limits_.fileBytes - taken_));
+  Result<std::size_t> got =
+      wanted == 0 ? Result<std::size_t>(0) : host::readSome(fd_, buffer_.get(), wanted);
   if (!got) status_ = got.failure();
   if (!got || *got == 0) {
     ended_ = true;
@@ -77,6 +82,7 @@ bool LineReader::fill() {
     return false;
   }
   bufferOffset_ += filled_;
+  taken_ += *got;
   position_ = 0;
   filled_ = *got;
   nextAt_.fill(notSearched);
@@ -138,7 +144,7 @@ bool LineReader::scan(std::size_t room, const Take& take) {
 }
 
 bool LineReader::next(std::string& line) {
-  return nextStart(line, std::string::npos);
+  return nextStart(line, limits_.lineLength);
 }
 
 bool LineReader::nextStart(std::string& start, std::size_t limit) {

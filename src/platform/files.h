@@ -22,11 +22,6 @@ void previewWrites();
 // a directory or cannot be removed.
 Done deleteFile(std::string_view path);
 
-// Deletes every spelling of the path's last component in its directory (FILE_ID.DIZ and
-// file_id.diz alike); read-only spellings stay. Also in a preview: it clears an archiver's
-// scratch file, and the archivers run in a preview as in a run.
-void deleteEverySpelling(std::string_view path);
-
 // A file opened for writing: a new or emptied file, or an existing one opened for appending.
 // Each write() is one system write of the whole text, so a kill never leaves part of it.
 class OutputFile {

@@ -18,9 +18,19 @@ bool outputToTerminal = false;
 // Standard output carries a line per file of every area: it goes out in large writes.
 constexpr std::size_t outputChunk = std::size_t{64} * 1024;
 
+// Names and descriptions come from outside: a control byte in one must not reach the sysop's
+// terminal or log, where an escape sequence could rewrite what the screen shows.
+void appendShown(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    output.push_back(byte < ' ' || byte == 127 ? '?' : c);
+  }
+}
+
 void queueOutput(std::string_view text, std::string_view end) {
   host::checkInterrupt();
-  output.append(text).append(end);
+  appendShown(text);
+  output.append(end);
   if (outputToTerminal || output.size() >= outputChunk) host::flushOutput();
 }
 

@@ -10,7 +10,6 @@
 #include <optional>
 #include <vector>
 
-#include "base/path.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/paths.h"
@@ -146,24 +145,6 @@ Done deleteFile(std::string_view path) {
   std::string host = hostPath(path);
   if (host.empty()) return Failure{ENOENT};
   return host::previewing() ? removable(host) : removeFile(host);
-}
-
-void deleteEverySpelling(std::string_view path) {
-  path = host::cutName(path);
-  std::size_t length = directoryLength(path);
-  std::string_view name = path.substr(length);
-  std::string directory = hostPath(path.substr(0, length));
-  if (name.empty() || directory.empty()) return;
-  std::vector<std::string> spellings;
-  if (DIR* stream = opendir(directory.c_str())) {
-    while (const dirent* entry = readdir(stream)) {
-      if (equalIgnoringCase(entry->d_name, name)) spellings.emplace_back(entry->d_name);
-    }
-    closedir(stream);
-  }
-  for (const auto& spelling : spellings) {
-    static_cast<void>(removeFile(host::joinHost(directory, spelling)));  // read-only ones stay
-  }
 }
 
 Result<ListPlace, FileStep> placeList(std::string_view directory, std::string_view name) {

@@ -12,6 +12,10 @@
 
 namespace kavren::platform::host {
 
+// Whether Ctrl-C was pressed in a build that ends on it, for a wait that must end a child
+// first.
+bool interruptPending();
+
 // Reads the drive map from the environment and places the current drive and directory at the
 // process's working directory.
 void readDriveMap();

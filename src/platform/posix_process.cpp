@@ -5,8 +5,10 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/build.h"
@@ -25,26 +27,73 @@ constexpr std::string_view commandStart = " /c ";
 constexpr std::string_view discardOutput = " > nul";
 
 std::string shellCommand(std::string_view argumentText) {
-  argumentText = argumentText.substr(0, build::commandTextLimit());
   if (argumentText.starts_with(commandStart)) argumentText.remove_prefix(commandStart.size());
   if (argumentText.ends_with(discardOutput)) argumentText.remove_suffix(discardOutput.size());
   return std::string(argumentText) + " > /dev/null";
 }
 
+double secondsNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Whether the child has ended, left unreaped: while it stands as a zombie its process group
+// cannot be taken over by another process.
+bool ended(pid_t child) {
+  siginfo_t info{};
+  const int waited = host::retryInterrupted(
+      [&] { return waitid(P_PID, child, &info, WEXITED | WNOHANG | WNOWAIT); });
+  return waited != 0 || info.si_pid == child;
+}
+
+// Ends whatever the command left running in its group, then reaps the command.
+void endGroup(pid_t child) {
+  killpg(child, SIGKILL);
+  int status = 0;
+  host::retryInterrupted([&] { return waitpid(child, &status, 0); });
+}
+
+// Waits for the child in growing steps, up to the time limit; Ctrl-C in the build that ends on
+// it ends the command first, which the terminal's Ctrl-C no longer reaches in its own group.
+CommandEnd awaitEnd(pid_t child, std::uint32_t timeLimit) {
+  const double deadline = secondsNow() + timeLimit;
+  long pause = 1'000'000;
+  while (!ended(child)) {
+    if (host::interruptPending()) {
+      endGroup(child);
+      host::checkInterrupt();
+    }
+    if (timeLimit != 0 && secondsNow() >= deadline) {
+      endGroup(child);
+      return CommandEnd::timedOut;
+    }
+    const timespec step{0, pause};
+    nanosleep(&step, nullptr);
+    pause = std::min(pause * 2, 50'000'000L);
+  }
+  endGroup(child);
+  return CommandEnd::finished;
+}
+
 }  // namespace
 
-Done runCommand(std::string_view interpreter, std::string_view argumentText) {
+Result<CommandEnd> runCommand(std::string_view interpreter, std::string_view argumentText,
+                              const CommandPlace& place) {
   host::flushOutput();
+  if (argumentText.size() > build::commandTextLimit()) return CommandEnd::tooLong;
   std::string program = interpreter.empty() ? std::string() : hostPath(interpreter);
   if (program.empty()) return Failure{ENOENT};
   std::string command = shellCommand(argumentText);
   std::string option = "-c";
   char* argv[] = {program.data(), option.data(), command.data(), nullptr};
+  const std::string directory(place.directory);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   // An archiver that asks a question must not hold up the maintenance run.
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t defaults;
@@ -53,19 +102,20 @@ Done runCommand(std::string_view interpreter, std::string_view argumentText) {
   sigaddset(&defaults, SIGXFSZ);
   sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  // A group of its own, so that all it starts can be ended with it.
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
   pid_t child = 0;
   int failed = posix_spawn(&child, program.c_str(), &actions, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) return Failure{failed};
-  int status = 0;
-  host::retryInterrupted([&] { return waitpid(child, &status, 0); });
+  const CommandEnd end = awaitEnd(child, place.timeLimit);
   // The archiver wrote files, and may have set a directory's time back as it did.
   host::forgetDirectoryNames();
   host::forgetSearchedDirectory();
   host::checkInterrupt();
-  return done();
+  return end;
 }
 
 bool programFound(std::string_view program) {

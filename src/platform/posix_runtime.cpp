@@ -59,8 +59,12 @@ std::string findOwnPath(const char* argv0) {
 
 namespace host {
 
+bool interruptPending() {
+  return interrupted != 0;
+}
+
 void checkInterrupt() {
-  if (interrupted) {
+  if (interruptPending()) {
     flushOutput();
     _exit(255);
   }

@@ -2,16 +2,33 @@
 
 // Running the command interpreter for an archiver.
 
+#include <cstdint>
 #include <string_view>
 
 #include "base/result.h"
 
 namespace kavren::platform {
 
+// How a command that was started, or refused, ended.
+enum class CommandEnd {
+  finished,  // it ended by itself (its exit status is not examined)
+  timedOut,  // it ran past its time limit and its whole process group was ended
+  tooLong,   // its argument text is longer than the build passes whole: nothing was started
+};
+
+// Where and for how long a command runs.
+struct CommandPlace {
+  std::string_view directory;   // the host directory it starts in; empty for the working one
+  std::uint32_t timeLimit = 0;  // in seconds; 0 for none
+};
+
 // Runs the command interpreter with a DOS-style argument text (" /c " command " > nul") and
-// waits for it. Fails with the system's error number when it could not start (ENOENT when the
-// interpreter path is empty or names nothing). Standard output is flushed first.
-Done runCommand(std::string_view interpreter, std::string_view argumentText);
+// waits for it, in a process group of its own. Fails with the system's error number when it
+// could not start (ENOENT when the interpreter path is empty or names nothing). An argument
+// text that the build would cut starts nothing: a cut text is another command. Standard output
+// is flushed first.
+Result<CommandEnd> runCommand(std::string_view interpreter, std::string_view argumentText,
+                              const CommandPlace& place = {});
 
 // Whether the program is there for the interpreter to start: a host path holding a separator
 // as it stands, any other name on the search path (PATH).

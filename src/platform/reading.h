@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,14 +70,23 @@ inline std::string_view lineEnd(LineStyle style) {
 // without blocking (a board's list, which a FIFO or a planted link must not stand in for).
 enum class Opening { anyFile, regularFile };
 
+// How much of a file from outside a line reader takes: the first `lineLength` bytes of each
+// line (the rest is skipped unstored) and the first `fileBytes` of the file.
+struct LineLimits {
+  std::size_t lineLength = std::numeric_limits<std::size_t>::max();
+  std::uint64_t fileBytes = std::numeric_limits<std::uint64_t>::max();
+};
+
 // Reads a text file line by line (FILES.BBS, FILE_ID.DIZ): stops at the end or at the first
-// Ctrl-Z, skips one LF after a CR. Lines come whole, or their start first and the rest streamed,
-// so that a line of any length is never held whole.
+// Ctrl-Z, skips one LF after a CR. Lines come whole unless limited, or their start first and the
+// rest streamed, so that a line of any length is never held whole.
 class LineReader {
  public:
   using Sink = std::function<void(std::string_view)>;
 
   explicit LineReader(std::string_view path, Opening opening = Opening::anyFile);
+  // Reads a file opened already (by its host descriptor), or fails with the open's failure.
+  LineReader(Result<int> opened, LineLimits limits);
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
@@ -84,8 +94,8 @@ class LineReader {
   // Done while the file opened and every read so far succeeded; else the open's error number
   // (ENOENT when nothing, or a directory, stands at the path) or the failed read's.
   const Done& status() const { return status_; }
-  // The next line, without its line end; false at the end. A read failure ends the lines and
-  // fails the status.
+  // The next line, without its line end (its first lineLength bytes); false at the end. A read
+  // failure ends the lines and fails the status.
   bool next(std::string& line);
   // The next line's first `limit` bytes, like next(); the rest of the line waits for
   // finishLine() and is skipped by the next call.
@@ -109,6 +119,8 @@ class LineReader {
   bool scan(std::size_t room, const Take& take);
 
   int fd_ = -1;
+  LineLimits limits_;
+  std::uint64_t taken_ = 0;  // the bytes read from the file so far
   Done status_ = done();
   bool ended_ = false;
   bool styleKnown_ = false;

@@ -201,11 +201,6 @@ Done deleteFile(std::string_view path) {
   return host::previewing() ? writable(win32::attributesOf(host)) : removeFile(host);
 }
 
-// Windows names differ in more than letter case, so the path has one spelling only.
-void deleteEverySpelling(std::string_view path) {
-  static_cast<void>(removeFile(hostPath(path)));  // a read-only one stays
-}
-
 // Windows names differ in more than letter case, so a list has one spelling; a link (a
 // reparse point) is never followed here.
 Result<ListPlace, FileStep> placeList(std::string_view directory, std::string_view name) {

@@ -15,7 +15,7 @@ namespace {
 std::string commandLineOf(const std::string& program, std::string_view argumentText) {
   const bool quoted = program.find_first_of(" \t") != std::string::npos;
   std::string line = quoted ? "\"" + program + "\"" : program;
-  return line.append(argumentText.substr(0, build::commandTextLimit()));
+  return line.append(argumentText);
 }
 
 // The archiver reads the nul device: one that asks a question must not hold up the run.
@@ -33,11 +33,14 @@ HANDLE inheritable(DWORD stream) {
 
 }  // namespace
 
-Done runCommand(std::string_view interpreter, std::string_view argumentText) {
+Result<CommandEnd> runCommand(std::string_view interpreter, std::string_view argumentText,
+                              const CommandPlace& place) {
   host::flushOutput();
+  if (argumentText.size() > build::commandTextLimit()) return CommandEnd::tooLong;
   std::string program = interpreter.empty() ? std::string() : hostPath(interpreter);
   if (program.empty()) return Failure{ENOENT};
   std::string commandLine = commandLineOf(program, argumentText);
+  const std::string directory(place.directory);
 
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
@@ -46,16 +49,30 @@ Done runCommand(std::string_view interpreter, std::string_view argumentText) {
   startup.hStdOutput = inheritable(STD_OUTPUT_HANDLE);
   startup.hStdError = inheritable(STD_ERROR_HANDLE);
   PROCESS_INFORMATION child = {};
-  const bool started = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                      0, nullptr, nullptr, &startup, &child) != 0;
+  // Started suspended inside a job, so that everything it starts can be ended with it.
+  const bool started =
+      CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
+                     nullptr, directory.empty() ? nullptr : directory.c_str(), &startup,
+                     &child) != 0;
   const Failure failure = started ? Failure{} : win32::lastFailure();
   if (startup.hStdInput != INVALID_HANDLE_VALUE) CloseHandle(startup.hStdInput);
   if (!started) return failure;
+  HANDLE job = CreateJobObjectA(nullptr, nullptr);
+  if (job != nullptr) AssignProcessToJobObject(job, child.hProcess);
+  ResumeThread(child.hThread);
+  const DWORD wait = place.timeLimit == 0 ? INFINITE : place.timeLimit * 1000;
+  const bool timedOut = WaitForSingleObject(child.hProcess, wait) == WAIT_TIMEOUT;
+  if (timedOut && job == nullptr) TerminateProcess(child.hProcess, 1);
+  // Whatever the command left running goes with it.
+  if (job != nullptr) {
+    TerminateJobObject(job, 1);
+    CloseHandle(job);
+  }
   WaitForSingleObject(child.hProcess, INFINITE);
   CloseHandle(child.hThread);
   CloseHandle(child.hProcess);
   host::checkInterrupt();
-  return done();
+  return timedOut ? CommandEnd::timedOut : CommandEnd::finished;
 }
 
 bool programFound(std::string_view program) {

@@ -5,6 +5,7 @@
 
 #include "area/area_processor.h"
 #include "config/settings.h"
+#include "intake/announcement_reader.h"
 #include "intake/cleanup.h"
 #include "intake/description_list.h"
 #include "intake/dsc_reader.h"
@@ -82,6 +83,9 @@ int runProgram() {
   if (!loadLists(settings, areas, archivers)) return endWith(endedEarlyStatus, shortfalls);
   if (!settings.ticDir.empty()) scanTicDirectory(settings.ticDir, tics);
   if (!settings.dscDir.empty()) scanDscTree(settings.dscDir, dscs);
+  // Announcements that a full list left unread wait for the next run.
+  if (tics.unread() > 0) shortfalls.add(unreadLine(tics, "TIC"));
+  if (dscs.unread() > 0) shortfalls.add(unreadLine(dscs, "DSC"));
 
   const Text temp = platform::environment("TEMP");
   std::optional<StartPlace> start;

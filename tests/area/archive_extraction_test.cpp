@@ -4,7 +4,11 @@
 #include "area/archive_extraction.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,7 +27,8 @@ class ArchiveExtractionTest : public ::testing::Test {
   std::vector<std::string> extract(const std::string& hostPath, const std::string& extension,
                                    std::size_t wanted = 100) {
     DescriptionLines lines;
-    extractArchiveDescription(board.archivers, hostPath, extension, lines, wanted);
+    ended =
+        extractArchiveDescription(board.archivers, hostPath, extension, lines, wanted, timeLimit);
     return {lines.begin(), lines.end()};
   }
   // An archive whose bytes the `cp` archiver hands on as its FILE_ID.DIZ.
@@ -32,8 +37,19 @@ class ArchiveExtractionTest : public ::testing::Test {
     return scratch.path("area/" + name);
   }
 
+  // Everything under the working directory, hidden entries too.
+  std::vector<std::string> workEntries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch.work(""))) {
+      names.push_back(entry.path().lexically_relative(scratch.work("")).string());
+    }
+    return names;
+  }
+
   testing::WorkingScratch scratch;
   testing::TestBoard board;
+  std::uint32_t timeLimit = 60;
+  Extraction ended = Extraction::finished;
 };
 
 TEST_F(ArchiveExtractionTest, HandsTheShellTheCommandAsWrittenAndTheHostPath) {
@@ -58,8 +74,8 @@ TEST_P(ExtensionKeyTest, RunsEveryArchiverOfTheKey) {
   writeFile(scratch.work("FILE_ID.DIZ"), "lying here\r\n");
   const auto lines = extract(archive(""), GetParam().extension);
   EXPECT_EQ(scratch.commands().size(), GetParam().runs);
-  // Without a run, FILE_ID.DIZ is neither deleted nor read.
-  EXPECT_EQ(exists(scratch.work("FILE_ID.DIZ")), GetParam().runs == 0);
+  // The archivers run elsewhere: one lying in the working directory is neither deleted nor read.
+  EXPECT_TRUE(exists(scratch.work("FILE_ID.DIZ")));
   EXPECT_TRUE(lines.empty());
 }
 
@@ -79,20 +95,45 @@ TEST_F(ArchiveExtractionTest, PathHoldingShellSyntaxRunsNothing) {
   EXPECT_TRUE(exists(scratch.work("FILE_ID.DIZ")));
 }
 
-TEST_F(ArchiveExtractionTest, DeletesEverySpellingOfTheDescriptionFirst) {
-  board.addArchiver("ZIP", ":");
-  writeFile(scratch.work("file_id.diz"), "old\r\n");
-  writeFile(scratch.work("File_Id.Diz"), "older\r\n");
-  EXPECT_TRUE(extract(archive(""), ".ZIP").empty());
-  EXPECT_FALSE(exists(scratch.work("file_id.diz")));
-  EXPECT_FALSE(exists(scratch.work("File_Id.Diz")));
+// The archiver starts in a fresh directory of its own under the working directory, which goes
+// with all it left: a read-only tree, a link to outside that is not followed, a FIFO.
+TEST_F(ArchiveExtractionTest, RunsEachArchiverInAPrivateDirectoryThatGoesWithAllItHolds) {
+  writeFile(scratch.path("outside/kept"), "kept\r\n");
+  writeFile(scratch.path("leave.sh"),
+            "{ pwd; stat -c %a .; ls -A; } >> " + scratch.path("places") +
+                "\nmkdir -p a/b/c; touch a/b/c/f; chmod 0 a/b/c; chmod 500 a/b a\n"
+                "ln -s " +
+                scratch.path("outside") +
+                " out; mkfifo pipe\n"
+                "printf 'mine\\r\\n' > file_id.diz; chmod 500 .\n");
+  board.addArchiver("ZIP", "sh " + scratch.path("leave.sh"));
+  board.addArchiver("ZIP", "sh " + scratch.path("leave.sh"));
+  EXPECT_EQ(extract(archive(""), ".ZIP"), (std::vector<std::string>{"mine", "mine"}));
+
+  std::vector<std::string> places;
+  std::istringstream in(testing::readFile(scratch.path("places")));
+  for (std::string line; std::getline(in, line);) places.push_back(line);
+  ASSERT_EQ(places.size(), 4u);  // each run saw an empty directory, ls printing nothing
+  EXPECT_NE(places[0], places[2]);
+  for (const std::size_t run : {0u, 2u}) {
+    EXPECT_EQ(std::filesystem::path(places[run]).parent_path(),
+              std::filesystem::canonical(scratch.work("")).parent_path() / "work");
+    EXPECT_EQ(places[run + 1], "700");
+  }
+  EXPECT_TRUE(workEntries().empty());
+  EXPECT_EQ(testing::readFile(scratch.path("outside/kept")), "kept\r\n");
 }
 
-TEST_F(ArchiveExtractionTest, ReadOnlyDescriptionThatSurvivesIsReadAgain) {
-  board.addArchiver("ZIP", ":");
-  writeFile(scratch.work("FILE_ID.DIZ"), "kept\r\n");
-  chmod(scratch.work("FILE_ID.DIZ").c_str(), 0444);
-  EXPECT_EQ(extract(archive(""), ".ZIP"), std::vector<std::string>{"kept"});
+TEST_F(ArchiveExtractionTest, WorkingDirectoryThatTakesNoDirectoryLeavesItToTheTemporaryOne) {
+  testing::ScratchDir temporary;
+  scratch.host.set("TMPDIR", temporary.path());
+  board.addArchiver("ZIP", "pwd > " + scratch.path("place") + "; cp");
+  // Gone while it is the working directory: nothing can be made in it, also by root.
+  ASSERT_EQ(rmdir(scratch.path("work").c_str()), 0);
+  EXPECT_EQ(extract(archive("described\r\n"), ".ZIP"), std::vector<std::string>{"described"});
+  EXPECT_EQ(std::filesystem::path(testing::readFile(scratch.path("place"))).parent_path(),
+            std::filesystem::canonical(temporary.path()));
+  EXPECT_TRUE(std::filesystem::is_empty(temporary.path()));
 }
 
 TEST_F(ArchiveExtractionTest, LinesOfTwoArchiversFollowOneAnother) {
@@ -126,17 +167,34 @@ INSTANTIATE_TEST_SUITE_P(
                       DizCase{"One\r\nTwo\nThree\r\n", {"One", "Two\nThree"}},
                       DizCase{"One\r\n\x1aTwo\r\n", {"One"}},
                       DizCase{std::string(300, 'x') + "\r\n", {std::string(255, 'x')}},
+                      // Only the first 64 KiB are read.
+                      DizCase{std::string(65535, 'x') + "\r\nafter\r\n", {std::string(255, 'x')}},
                       DizCase{std::string("\0\x01\xff\r\n", 5), {std::string("\0\x01\xff", 3)}},
                       DizCase{"1\r\n2\r\n3\r\n4\r\n", {"1", "2"}, 2}));
 
-TEST_F(ArchiveExtractionTest, ReadsNoLinkAndNoPipe) {
+TEST_F(ArchiveExtractionTest, ReadsNoLinkNoPipeAndNoDirectory) {
   const std::string path = archive("secret\r\n");
-  for (const std::string command : {"ln -s", "mkfifo"}) {
+  for (const std::string command : {"ln -s", "ln", "mkfifo", "mkdir"}) {
     board.archivers.clear();
     board.addArchiver("ZIP", command);
     EXPECT_TRUE(extract(path, ".ZIP").empty()) << command;
   }
-  EXPECT_EQ(scratch.commands().size(), 2u);
+  EXPECT_EQ(scratch.commands().size(), 4u);
+}
+
+// The archiver and all it started are ended at the limit, and no later archiver runs.
+TEST_F(ArchiveExtractionTest, ArchiverPastItsTimeIsEndedWithAllItStarted) {
+  timeLimit = 1;
+  board.addArchiver("ZIP", "sleep 60 & echo $! > " + scratch.path("pid") + "; sleep 60; :");
+  board.addArchiver("ZIP", "cp");
+  EXPECT_TRUE(extract(archive("described\r\n"), ".ZIP").empty());
+  EXPECT_EQ(ended, Extraction::timedOut);
+  EXPECT_EQ(scratch.commands().size(), 1u);
+  const std::string pid = testing::readFile(scratch.path("pid"));
+  // Gone, or a zombie that nothing reaps in a container.
+  const std::string stat = "/proc/" + pid.substr(0, pid.find('\n')) + "/stat";
+  EXPECT_TRUE(!exists(stat) || testing::readFile(stat).find(") Z ") != std::string::npos);
+  EXPECT_TRUE(workEntries().empty());
 }
 
 }  // namespace

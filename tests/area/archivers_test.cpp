@@ -107,7 +107,7 @@ class ArchiverLineTest : public ::testing::TestWithParam<Kind> {
 
   std::vector<std::string> extract(const std::string& archive) {
     DescriptionLines lines;
-    extractArchiveDescription(archivers, archive, "." + GetParam().extension, lines, 100);
+    extractArchiveDescription(archivers, archive, "." + GetParam().extension, lines, 100, 60);
     return {lines.begin(), lines.end()};
   }
 
@@ -127,7 +127,8 @@ TEST_P(ArchiverLineTest, ExtractsOnlyTheDescriptionWhateverItsCase) {
   ASSERT_EQ(archivers.count(), 1u);
   const std::string archive = make({"File_Id.Diz", "readme.txt"});
   EXPECT_EQ(extract(archive), descriptionLines);
-  EXPECT_EQ(workFiles(), std::vector<std::string>{"File_Id.Diz"});
+  // Nothing an archive holds reaches the working directory.
+  EXPECT_TRUE(workFiles().empty());
   // Once more over what the first run left: no question holds it up.
   EXPECT_EQ(extract(archive), descriptionLines);
 }
@@ -137,6 +138,26 @@ TEST_P(ArchiverLineTest, ArchiveWithoutDescriptionGivesNothing) {
   writeFile(scratch.path("area/BAD." + GetParam().extension), "not an archive\r\n");
   EXPECT_TRUE(extract(scratch.path("area/BAD." + GetParam().extension)).empty());
   EXPECT_TRUE(workFiles().empty());
+}
+
+// Archives that hold a directory named FILE_ID.DIZ (which `7z e` empties, flattened, into where
+// it runs) or a link of that name to a file outside: neither is read, and nothing stays.
+TEST_P(ArchiverLineTest, HostileDescriptionGivesNothingAndLeavesNothing) {
+  if (GetParam().extension != "7Z" && GetParam().extension != "ZIP") GTEST_SKIP();
+  writeFile(scratch.path("source/hostile/FILE_ID.DIZ/kavren.arc"), "ZIP touch RAN\r\n");
+  writeFile(scratch.path("outside"), "secret\r\n");
+  testing::makeDirectories(scratch.path("source/linked"));
+  std::filesystem::create_symlink(scratch.path("outside"),
+                                  scratch.path("source/linked/FILE_ID.DIZ"));
+  for (const std::string folder : {"hostile", "linked"}) {
+    const std::string archive = scratch.path("area/" + folder + "." + GetParam().extension);
+    const std::string store = GetParam().extension == "ZIP" ? "zip -q -r -y " : "7z a -bso0 -snl ";
+    ASSERT_TRUE(testing::shell("cd " + scratch.path("source/" + folder) + " && " + store + archive +
+                               " FILE_ID.DIZ"));
+    EXPECT_TRUE(extract(archive).empty()) << folder;
+  }
+  EXPECT_TRUE(workFiles().empty());
+  EXPECT_EQ(testing::readFile(scratch.path("outside")), "secret\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ArchiverLineTest, ::testing::ValuesIn(kinds()),

@@ -147,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"FOO.ZIP"},
                  true,
                  entry("FOO.ZIP"),
-                 {missing("FOO.ZIP\tFOO"), added("FOO.ZIP")}},
+                 // The screen shows a control byte as a question mark.
+                 {missing("FOO.ZIP?FOO"), added("FOO.ZIP")}},
         AreaCase{"NamesMatchInAnyCaseAndTwice",
                  "foo.zip a\r\nFOO.ZIP b\r\n",
                  {"Foo.Zip"},
@@ -243,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "\"MY FILE.ZIP\" [00] No description found\r\n" + entry("OK.ZIP"),
                  {column("BACK\\SLASH") + " : Name cannot be listed",
                   column("C:COLON") + " : Name cannot be listed", added("MY FILE.ZIP"),
-                  added("OK.ZIP"), column("TAB\tNAME") + " : Name cannot be listed"}}),
+                  added("OK.ZIP"), column("TAB?NAME") + " : Name cannot be listed"}}),
     [](const auto& info) { return std::string(info.param.title); });
 
 TEST_F(AreaProcessorTest, LongNameIsEnteredWholeAndFoundNextTime) {

@@ -142,6 +142,11 @@ const SettingsCase settingsCases[] = {
      [](Settings&) {}},
     {"max lines with text after", "MAXDESCRIPTIONLINES 5 lines\r\nMAXDESCRIPTIONLINES 5x\r\n",
      [](Settings&) {}},
+    {"archiver time limit", "ARCHIVERTIMEOUT 5\r\n", [](Settings& s) { s.archiverTimeout = 5; }},
+    {"no archiver time limit", "ARCHIVERTIMEOUT 0\r\n", [](Settings& s) { s.archiverTimeout = 0; }},
+    // A mistyped limit keeps the default: it must not lift the limit.
+    {"archiver time limit not a number",
+     "ARCHIVERTIMEOUT -3\r\nARCHIVERTIMEOUT sixty\r\nARCHIVERTIMEOUT\r\n", [](Settings&) {}},
     {"binary before a key", bytes("\0\0\x1a\xff\xfe\x80 ticdir c:\\x\r\n\x1a"),
      [](Settings& s) { s.ticDir = "C:\\X"; }},
 };

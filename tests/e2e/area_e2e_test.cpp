@@ -34,7 +34,7 @@ std::string column(const std::string& name) {
 }
 
 // A board: `kavren` linked to the built program beside its three lists; the run starts in
-// work/, where the archivers leave FILE_ID.DIZ.
+// work/, under which the archivers run in directories of their own.
 class AreaE2e : public ::testing::Test {
  protected:
   AreaE2e() {
@@ -218,7 +218,7 @@ TEST_F(AreaE2e, HostileNamesRunNothingAndWriteNowhereElse) {
                                               "`TOUCH${IFS} : No description found",
                                               "A;TOUCH${IFS : No description found",
                                               "MY FILE.ZIP  : No description found",
-                                              "NEW\nLINE.ZIP : Name cannot be listed",
+                                              "NEW?LINE.ZIP : Name cannot be listed",
                                               "PLAIN.ZIP    : Description extracted",
                                               "Q'UOTE\".ZIP  : Name cannot be listed"}));
   EXPECT_EQ(readFile(area("area1") + "/FILES.BBS"),
@@ -233,10 +233,10 @@ TEST_F(AreaE2e, HostileNamesRunNothingAndWriteNowhereElse) {
   for (const auto& path : tree(scratch.path())) {
     if (before.count(path) == 0) written.insert(path);
   }
-  // Besides the board's own lists, which the test wrote.
+  // Besides the board's own lists, which the test wrote: the archiver's directory went with it.
   EXPECT_EQ(written, (std::set<std::string>{area("area1") + "/FILES.BBS", scratch / "calls",
-                                            scratch / "work/FILE_ID.DIZ", scratch / "kavren.ARC",
-                                            scratch / "kavren.CFG", scratch / "kavren.LST"}));
+                                            scratch / "kavren.ARC", scratch / "kavren.CFG",
+                                            scratch / "kavren.LST"}));
 }
 
 TEST_F(AreaE2e, HostileListKeepsEveryByteOfItsKeptEntries) {

@@ -52,7 +52,7 @@ void PrintTo(const Board& board, std::ostream* out) {
   *out << board.title;
 }
 
-// The board under board/, the run started in work/, where the archiver leaves FILE_ID.DIZ:
+// The board under board/, the run started in work/, where the archivers run:
 // area1 with a list that names a file that is gone and a listed one, and a new file for each
 // source of a description; area2 without a list.
 class PreviewE2e : public ::testing::TestWithParam<Board> {
@@ -98,10 +98,13 @@ class PreviewE2e : public ::testing::TestWithParam<Board> {
 
 TEST_P(PreviewE2e, PrintsTheRunsLinesAndLeavesTheBoard) {
   const auto before = stateOf(scratch / "board");
+  const auto workBefore = stateOf(scratch / "work");
 
   const RunResult preview = run({"--dry-run"});
 
   EXPECT_EQ(stateOf(scratch / "board"), before);
+  // The archivers ran in directories of their own, which went with what they left.
+  EXPECT_EQ(stateOf(scratch / "work"), workBefore);
   const RunResult real = run({});
   EXPECT_EQ(preview.out, real.out);
   EXPECT_EQ(preview.err, real.err);

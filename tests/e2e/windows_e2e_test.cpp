@@ -152,9 +152,8 @@ TEST_F(WindowsE2e, BoardRunAgreesWithTheLinuxBuildSaveForCmdSyntax) {
   for (const Board* board : {&windows, &posix}) {
     EXPECT_EQ(readFile(board->area("area2") + "/FILES.BBS"), "OLD.ZIP   Old\r\n");
     EXPECT_FALSE(testing::exists(board->area("area2") + "/$KAVREN$.TMP"));
-    // The archivers ran in TEMP and left the last description there.
-    EXPECT_EQ(readFile(board->scratch / "temp/FILE_ID.DIZ"),
-              readFile(board->area("area1") + "/foo.zip"));
+    // The archivers ran in directories of their own under TEMP, which went with all they held.
+    EXPECT_TRUE(std::filesystem::is_empty(board->scratch / "temp"));
     EXPECT_FALSE(testing::exists(board->scratch / "work/FILE_ID.DIZ"));
   }
 }

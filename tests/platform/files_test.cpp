@@ -55,19 +55,6 @@ TEST(DeleteFile, RemovesAFileInAnySpellingButNoDirectory) {
   EXPECT_TRUE(exists(dir / "sub"));
 }
 
-TEST(DeleteEverySpelling, LeavesReadOnlySpellingsAndOtherNames) {
-  ScratchDir dir;
-  for (const char* name : {"FILE_ID.DIZ", "file_id.diz", "File_Id.Diz", "FILE_ID.DIZ.OLD"}) {
-    writeFile(dir / name, "");
-  }
-  ASSERT_EQ(chmod((dir / "File_Id.Diz").c_str(), 0444), 0);
-  deleteEverySpelling(dir / "FILE_ID.DIZ");
-  EXPECT_FALSE(exists(dir / "FILE_ID.DIZ"));
-  EXPECT_FALSE(exists(dir / "file_id.diz"));
-  EXPECT_TRUE(exists(dir / "File_Id.Diz"));
-  EXPECT_TRUE(exists(dir / "FILE_ID.DIZ.OLD"));
-}
-
 TEST(ReplaceFile, KeepsTheNameOnDiskAndItsModeBits) {
   ScratchDir dir;
   writeFile(dir / "files.bbs", "old");

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -94,15 +95,21 @@ TEST(DosInterrupt, CtrlCEndsTheRunAtTheNextCallWithStatus255) {
       ::testing::ExitedWithCode(255), "^written before\r\n$");
 }
 
-TEST(DosRunCommand, ArgumentTextIsCutTo126) {
+// DOS cuts the text at 126 characters: a cut text is another command, and runs nothing.
+TEST(DosRunCommand, ArgumentTextThatTheCutWouldShortenStartsNothing) {
   ScratchDir dir;
   std::string shell = dir / "shell";
   writeFile(shell, "#!/bin/sh\nprintf '%s' \"$2\" > " + dir / "record" + "\n");
   ASSERT_EQ(chmod(shell.c_str(), 0755), 0);
-  std::string command = "UNZIP -o " + std::string(130, 'p') + " FILE_ID.DIZ";
-  EXPECT_EQ(errorOf(runCommand(shell, " /c " + command + " > nul")), 0);
-  // What the cut left of the text runs, still sent to the null device.
-  EXPECT_EQ(testing::readFile(dir / "record"), command.substr(0, 122) + " > /dev/null");
+  for (const std::size_t length : {126u, 127u}) {
+    const std::string text = " /c " + std::string(length - 10, 'p') + " > nul";
+    ASSERT_EQ(text.size(), length);
+    const Result<CommandEnd> ran = runCommand(shell, text);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(*ran, length == 126 ? CommandEnd::finished : CommandEnd::tooLong);
+    EXPECT_EQ(testing::exists(dir / "record"), length == 126);
+    std::filesystem::remove(dir / "record");
+  }
 }
 
 }  // namespace
