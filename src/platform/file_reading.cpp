@@ -144,7 +144,9 @@ bool LineReader::scan(std::size_t room, const Take& take) {
 }
 
 bool LineReader::next(std::string& line) {
-  return nextStart(line, limits_.lineLength);
+  const bool got = nextStart(line, limits_.lineLength);
+  finishLine();  // the rest of a line beyond the limit is skipped unstored
+  return got;
 }
 
 bool LineReader::nextStart(std::string& start, std::size_t limit) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/host.h"
 #include "platform/reading.h"
 #include "platform/result_support.h"
 #include "support/scratch.h"
@@ -110,6 +111,23 @@ TEST(LineReader, FindsTheFileWhateverItsCase) {
   std::string line;
   ASSERT_TRUE(reader.next(line));
   EXPECT_EQ(line, "FOO.ZIP x");
+}
+
+// A FILE_ID.DIZ's reader keeps the start of a long line and skips the rest, which ends the line
+// as any other: its end is known with it, and the file's limit ends the lines.
+TEST(LineReader, LimitedLinesAreCutAndEndedWhole) {
+  ScratchDir dir;
+  writeFile(dir / "FILE_ID.DIZ", std::string(300, 'x') + "\r\nsecond\r\nbeyond the limit\r\n");
+  LineReader reader(host::openForReading(dir / "FILE_ID.DIZ"), {.lineLength = 4, .fileBytes = 306});
+  std::string line;
+  ASSERT_TRUE(reader.next(line));
+  EXPECT_EQ(line, "xxxx");
+  EXPECT_TRUE(reader.lastLineEnded());
+  ASSERT_TRUE(reader.next(line));
+  EXPECT_EQ(line, "seco");
+  EXPECT_FALSE(reader.lastLineEnded());
+  EXPECT_FALSE(reader.next(line));
+  EXPECT_TRUE(reader.status());
 }
 
 TEST(ByteStream, GivesBytesThenStaysPastTheEnd) {
