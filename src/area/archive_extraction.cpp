@@ -27,8 +27,7 @@ void readDescription(platform::LineReader& reader, DescriptionLines& lines, std:
   std::string line;
   bool first = true;
   while (lines.count() < wanted &&
-         (first ? reader.nextStart(line, Text::limit + byteOrderMark.size())
-                : reader.next(line))) {
+         (first ? reader.nextStart(line, Text::limit + byteOrderMark.size()) : reader.next(line))) {
     if (first && line.starts_with(byteOrderMark)) line.erase(0, byteOrderMark.size());
     if (line.size() > Text::limit) line.resize(Text::limit);
     first = false;
@@ -38,8 +37,9 @@ void readDescription(platform::LineReader& reader, DescriptionLines& lines, std:
 
 HeldBack readBuiltIn(std::string_view hostPath, DescriptionLines& lines, std::size_t wanted) {
   if (!platform::archiveReaderBuilt()) return "No built-in archive reader in this build";
-  const std::optional<std::string> member = platform::readRootMember(
-      std::string(hostPath), descriptionFile, static_cast<std::size_t>(descriptionLimits.fileBytes));
+  const std::optional<std::string> member =
+      platform::readRootMember(std::string(hostPath), descriptionFile,
+                               static_cast<std::size_t>(descriptionLimits.fileBytes));
   if (member) {
     platform::LineReader reader(std::string_view(*member), descriptionLimits);
     readDescription(reader, lines, wanted);

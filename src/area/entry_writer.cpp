@@ -42,8 +42,8 @@ HeldBack gatherDescription(const NewFile& file, const Text& fileName, std::strin
   if (tic != nullptr && !tic->description.empty()) {
     lines.append(tic->description);
   } else if (HeldBack heldBack =
-                 extractArchiveDescription(board.archivers, file.hostPath, extension, lines,
-                                           wanted, board.settings.archiverTimeout)) {
+                 extractArchiveDescription(board.archivers, file.hostPath, extension, lines, wanted,
+                                           board.settings.archiverTimeout)) {
     return heldBack;
   }
   if (!lines.empty()) return std::nullopt;

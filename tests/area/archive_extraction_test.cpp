@@ -265,8 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MissingCase{"notOnPath", "unzip -o", "", "Archiver unzip not found"},
                       MissingCase{"notExecutable", "not-executable", "",
                                   "Archiver not-executable not found"},
-                      MissingCase{"noInterpreter", "cp", "no-shell",
-                                  "DOS Error : 2 starting "}),
+                      MissingCase{"noInterpreter", "cp", "no-shell", "DOS Error : 2 starting "}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ArchiveExtractionTest, UnsetOrEmptyComspecRunsTheArchiversWithBinSh) {

@@ -109,7 +109,8 @@ std::string stateOf(const std::string& path) {
 TEST_F(AreaE2e, UnsetComspecRunsTheArchiversWithBinSh) {
   writeFile(area("area1") + "/FOO.ZIP", "described\r\n");
   RunResult result = runBoard({"area1"}, "", "ZIP cp\r\n", {{"COMSPEC", std::nullopt}});
-  EXPECT_EQ(result.out, banner() + crlfLines({shown("area1"), "FOO.ZIP      : Description extracted"}));
+  EXPECT_EQ(result.out,
+            banner() + crlfLines({shown("area1"), "FOO.ZIP      : Description extracted"}));
   EXPECT_EQ(result.status, 0);
 }
 
@@ -129,17 +130,17 @@ TEST_F(AreaE2e, MissingArchiverLeavesTheFileForTheNextRun) {
     RunResult result = runBoard({"area1"}, "", "ZIP myzip\r\n", missing.environment);
     const std::string error = "Error : " + area("area1") +
                               "/FOO.ZIP cannot be entered in FILES.BBS this run: " + missing.why;
-    EXPECT_EQ(result.out,
-              banner() + crlfLines({shown("area1"), "FOO.ZIP      : " + missing.why}));
+    EXPECT_EQ(result.out, banner() + crlfLines({shown("area1"), "FOO.ZIP      : " + missing.why}));
     EXPECT_TRUE(result.err.ends_with(error + "\n")) << result.err;
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(stateOf(area("area1") + "/FILES.BBS"), "");
   }
   writeFile(scratch / "bin/myzip", "#!/bin/sh\nexec cp \"$@\"\n");
   chmod((scratch / "bin/myzip").c_str(), 0755);
-  RunResult result = runBoard({"area1"}, "", "ZIP myzip\r\n",
-                              {{"PATH", scratch / "bin:/usr/bin:/bin"}});
-  EXPECT_EQ(result.out, banner() + crlfLines({shown("area1"), "FOO.ZIP      : Description extracted"}));
+  RunResult result =
+      runBoard({"area1"}, "", "ZIP myzip\r\n", {{"PATH", scratch / "bin:/usr/bin:/bin"}});
+  EXPECT_EQ(result.out,
+            banner() + crlfLines({shown("area1"), "FOO.ZIP      : Description extracted"}));
   EXPECT_EQ(readFile(area("area1") + "/FILES.BBS"), "FOO.ZIP      [00] described\r\n");
 }
 

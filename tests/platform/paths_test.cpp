@@ -191,9 +191,9 @@ TEST_F(Drives, DriveCIsTheHostRootUnlessMapped) {
 // In single quotes the shell reads every byte of a name as itself; the shell itself shows it.
 TEST(CommandSyntax, EveryNameReachesTheShellAsOneArgument) {
   ScratchDir dir;
-  for (std::string name : {std::string("a b"), std::string("rob's"), std::string("''"),
-                           std::string("$(x)`y`;&|<>*?[]{}()!#~\"\\\t\n%"),
-                           std::string("caf\xE9")}) {
+  for (std::string name :
+       {std::string("a b"), std::string("rob's"), std::string("''"),
+        std::string("$(x)`y`;&|<>*?[]{}()!#~\"\\\t\n%"), std::string("caf\xE9")}) {
     EXPECT_FALSE(holdsCommandSyntax("/files/" + name)) << name;
     const std::string text = " /c printf %s " + commandArgument(name) + " >" +
                              commandArgument(dir / "out") + "; : > nul";

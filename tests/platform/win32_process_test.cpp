@@ -48,8 +48,8 @@ TEST(Win32RunCommand, AMissingInterpreterReportsTheSystemsCode) {
 // In double quotes cmd.exe reads every character of a name as itself but % and ".
 TEST(Win32CommandSyntax, OnlyPerCentAndQuoteStayCommandSyntax) {
   ScratchDir dir;
-  for (const std::string name : {"A B.ZIP", "A&B|C<D>E^F(1)!X!,;=G.ZIP", "ROB'S {GAME} [1]#$~.ZIP",
-                                 "\xC4RGER.ZIP"}) {
+  for (const std::string name :
+       {"A B.ZIP", "A&B|C<D>E^F(1)!X!,;=G.ZIP", "ROB'S {GAME} [1]#$~.ZIP", "\xC4RGER.ZIP"}) {
     EXPECT_FALSE(holdsCommandSyntax("C:\\BBS\\" + name)) << name;
     const std::string text = " /c echo " + commandArgument(name) + "> " +
                              testing::backslashed(dir / "out.txt") + " & rem > nul";
