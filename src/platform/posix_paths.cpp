@@ -178,7 +178,7 @@ std::string joinHost(std::string_view directory, std::string_view name) {
 
 // Inside single quotes a shell reads every byte as itself; a NUL would end the command's text.
 std::string_view commandSyntax() {
-  return {"", 1};
+  return std::string_view("\0", 1);
 }
 
 std::optional<std::string> writtenPath(std::string_view path) {

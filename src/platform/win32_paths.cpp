@@ -79,7 +79,7 @@ std::string joinHost(std::string_view directory, std::string_view name) {
 
 // Inside double quotes cmd.exe still expands %NAME% and a " ends the quotes.
 std::string_view commandSyntax() {
-  return {"%\"", 3};
+  return std::string_view("%\"\0", 3);
 }
 
 }  // namespace host

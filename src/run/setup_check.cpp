@@ -93,18 +93,18 @@ void checkArchivers(Report& report, const Settings& settings) {
   report.note("Archiver list: " + shown(settings.arcList));
   bool runsPrograms = false;
   for (const ListLine& line : *commands) {
-    const std::string where = shown(settings.arcList) + " line " + std::to_string(line.number);
+    const auto where = [&] {
+      return shown(settings.arcList) + " line " + std::to_string(line.number) + ": ";
+    };
     if (namesBuiltInReader(line.text)) {
       if (!platform::archiveReaderBuilt()) {
-        report.mistake(where + ": no built-in archive reader in this build");
+        report.mistake(where() + "no built-in archive reader in this build");
       }
       continue;
     }
     runsPrograms = true;
     const std::string program(commandProgram(line.text));
-    if (!platform::programFound(program)) {
-      report.mistake(where + ": " + program + " not found on PATH");
-    }
+    if (!platform::programFound(program)) report.mistake(where() + program + " not found on PATH");
   }
   if (!runsPrograms) return;
   const Text interpreter = platform::commandInterpreter();
