@@ -52,7 +52,7 @@ TEST(Win32CommandSyntax, OnlyPerCentAndQuoteStayCommandSyntax) {
        {"A B.ZIP", "A&B|C<D>E^F(1)!X!,;=G.ZIP", "ROB'S {GAME} [1]#$~.ZIP", "\xC4RGER.ZIP"}) {
     EXPECT_FALSE(holdsCommandSyntax("C:\\BBS\\" + name)) << name;
     const std::string text = " /c echo " + commandArgument(name) + "> " +
-                             testing::backslashed(dir / "out.txt") + " & rem > nul";
+                             testing::backslashed(dir / "out.txt") + "& rem > nul";
     EXPECT_EQ(errorOf(runCommand(interpreter(), text)), 0);
     EXPECT_EQ(readFile(dir / "out.txt"), "\"" + name + "\"\r\n") << name;
   }
