@@ -171,7 +171,8 @@ def zip_bytes(board, diz):
     return buffer.getvalue()
 
 
-def generate_w3(board, files):
+def new_archives(board, files, archiver):
+    """One area with an empty list and `files` new zips, read by the archiver line's command."""
     area = board.make_dir("areas", "new")
     board.write(os.path.join(area, "FILES.BBS"), b"")
     description_lines = 0
@@ -180,7 +181,7 @@ def generate_w3(board, files):
         description_lines += len(lines)
         name = board.unique_name("ZIP").lower()
         board.write(os.path.join(area, name), zip_bytes(board, diz))
-    board.write_companions(["LOGSKIPPED NO", "LOGMISSED NO"], [area], [f"ZIP {ARCHIVER}"])
+    board.write_companions(["LOGSKIPPED NO", "LOGMISSED NO"], [area], [f"ZIP {archiver}"])
     return {
         "files": files,
         "areas": 1,
@@ -189,6 +190,15 @@ def generate_w3(board, files):
         "expect_floor": {"entries": 0},
         "floor": ["run_archivers.sh", area, board.path("work"), ARCHIVER],
     }
+
+
+def generate_w3(board, files):
+    return new_archives(board, files, ARCHIVER)
+
+
+def generate_w5(board, files):
+    """W3's board read by the built-in reader, against W3's floor of a shell and unzip each."""
+    return new_archives(board, files, "<built-in>")
 
 
 def tic_text(board, name):
@@ -257,6 +267,7 @@ WORKLOADS = {
     "w2": (generate_w2, 100_000),
     "w3": (generate_w3, 1_000),
     "w4": (generate_w4, 20_000),
+    "w5": (generate_w5, 1_000),
 }
 
 
@@ -275,7 +286,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("workload", choices=sorted(WORKLOADS))
     parser.add_argument("dir", help="the board's directory (must not exist)")
-    parser.add_argument("--files", type=int, help="size (files for W1 to W3, TIC files for W4)")
+    parser.add_argument("--files", type=int, help="size (files for W1 to W3 and W5, TIC files for W4)")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--kavren", help="executable the board's kavren link points to")
     args = parser.parse_args()

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Times kavren against the floor programs on the synthetic boards and prints the results.
 
-    measure.py --kavren EXE --programs DIR [--boards DIR] [--workloads w1,w2,w3,w4,scale]
+    measure.py --kavren EXE --programs DIR [--boards DIR] [--workloads w1,w2,w3,w4,w5,scale]
                [--quick] [--runs N] [--warmup N] [--seed S] [--results FILE]
 
 Each board is generated once and cached with a pristine copy. Before every run, timed or not,
@@ -26,13 +26,14 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 import generate  # noqa: E402
 
 BENCH_DIR = os.path.dirname(os.path.abspath(__file__))
-FULL_SIZES = {"w1": 400_000, "w2": 100_000, "w3": 1_000, "w4": 20_000}
-QUICK_SIZES = {"w1": 20_000, "w2": 10_000, "w3": 100, "w4": 2_000}
+FULL_SIZES = {"w1": 400_000, "w2": 100_000, "w3": 1_000, "w4": 20_000, "w5": 1_000}
+QUICK_SIZES = {"w1": 20_000, "w2": 10_000, "w3": 100, "w4": 2_000, "w5": 100}
 FULL_SCALE = [10_000, 100_000, 1_000_000]
 QUICK_SCALE = [10_000, 100_000]
 TITLES = {"w1": "W1 steady board", "w2": "W2 one big area", "w3": "W3 new archives",
-          "w4": "W4 intake"}
-RATIO_GOALS = {"w1": 1.5, "w2": 1.5, "w3": 1.2, "w4": 1.5}
+          "w4": "W4 intake", "w5": "W5 built-in reader"}
+# W5 against W3's floor: at least 20 times faster.
+RATIO_GOALS = {"w1": 1.5, "w2": 1.5, "w3": 1.2, "w4": 1.5, "w5": 0.05}
 SCALE_GOAL = 1.3
 MEMORY_GOAL_MIB = 64
 SHORT_RUN_SECONDS = 0.2  # runs shorter than this are repeated more often
@@ -274,7 +275,7 @@ def main():
     parser.add_argument("--programs", required=True,
                         help="directory of the built floor programs and timed_run")
     parser.add_argument("--boards", default=os.path.join(BENCH_DIR, "..", "build/bench/boards"))
-    parser.add_argument("--workloads", default="w1,w2,w3,w4,scale")
+    parser.add_argument("--workloads", default="w1,w2,w3,w4,w5,scale")
     parser.add_argument("--quick", action="store_true", help="smaller boards, fewer runs")
     parser.add_argument("--runs", type=int, help="timed runs per program (default 5, quick 3)")
     parser.add_argument("--warmup", type=int, default=1)

@@ -3,7 +3,7 @@
 # boards and prints, for every workload, kavren's and the floor's median times, their ratio and
 # kavren's peak memory.
 #
-#   bench/run.sh [--quick] [--workloads w1,w2,w3,w4,scale] [--runs N] [--warmup N]
+#   bench/run.sh [--quick] [--workloads w1,w2,w3,w4,w5,scale] [--runs N] [--warmup N]
 #                [--boards DIR] [--seed S] [--results FILE]
 #
 # Boards are cached under build/bench/boards (about 2 GB for the full set with the 1,000,000-file

@@ -20,7 +20,7 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The archivers of the example archiver list.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "unzip, p7zip-full, unar")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "p7zip-full, unar")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 include(CPack)

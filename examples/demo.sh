@@ -2,8 +2,9 @@
 # Runs kavren on the demo board: builds it in release mode into build/demo/, copies the board to a
 # scratch directory, packs the archives there with zip (each folder packed/AREA/NAME.ZIP
 # becomes the archive AREA/NAME.ZIP), links `kavren` beside its three lists, runs it and
-# shows the resulting FILES.BBS lists. It needs CMake, make, a C++ compiler, libarchive's headers,
-# zip and unzip (the archiver list's ZIP line); when one is missing it installs them with
+# shows the resulting FILES.BBS lists. It needs CMake, make, a C++ compiler, libarchive's headers
+# (for the built-in reader of the archiver list's ZIP line) and zip; when one is missing it
+# installs them with
 # `scripts/install-deps.sh demo`, or, on a machine without apt-get, names them and stops.
 set -euo pipefail
 
@@ -12,7 +13,7 @@ top=$(dirname "$here")
 step() { echo "==> $*"; }
 
 missing=()
-for tool in cmake make zip unzip; do
+for tool in cmake make zip; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if [ -n "${CXX:-}" ]; then
@@ -53,8 +54,9 @@ mkdir "$board/work"
 
 step "Running kavren on it"
 echo
-# The archivers leave FILE_ID.DIZ in the working directory.
-(cd "$board/work" && COMSPEC=/bin/sh "$board/kavren")
+# The built-in reader reads each zip's FILE_ID.DIZ where it stands; an external archiver would
+# run in a directory of its own under the working directory.
+(cd "$board/work" && "$board/kavren")
 
 for area in utils games docs; do
   echo

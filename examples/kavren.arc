@@ -1,11 +1,17 @@
-ZIP 2>/dev/null unzip -o -qq -C -P ""
-7Z  2>/dev/null 7z e -y -ssc- -p -bso0 -bsp0
-ARJ 2>/dev/null 7z e -y -ssc- -p -bso0 -bsp0
-LZH 2>/dev/null sh -c 'unar -q -f -D -o . "$0" "[Ff][Ii][Ll][Ee]_[Ii][Dd].[Dd][Ii][Zz]"'
-LHA 2>/dev/null sh -c 'unar -q -f -D -o . "$0" "[Ff][Ii][Ll][Ee]_[Ii][Dd].[Dd][Ii][Zz]"'
-RAR 2>/dev/null sh -c 'unar -q -f -D -o . "$0" "[Ff][Ii][Ll][Ee]_[Ii][Dd].[Dd][Ii][Zz]"'
-ARC 2>/dev/null sh -c 'unar -q -f -D -o . "$0" "[Ff][Ii][Ll][Ee]_[Ii][Dd].[Dd][Ii][Zz]"'
-TAR 2>/dev/null sh -c 'unar -q -f -D -o . "$0" "[Ff][Ii][Ll][Ee]_[Ii][Dd].[Dd][Ii][Zz]"'
-TGZ 2>/dev/null sh -c 'unar -q -f -D -o . "$0" "[Ff][Ii][Ll][Ee]_[Ii][Dd].[Dd][Ii][Zz]"'
-TBZ 2>/dev/null sh -c 'unar -q -f -D -o . "$0" "[Ff][Ii][Ll][Ee]_[Ii][Dd].[Dd][Ii][Zz]"'
-TXZ 2>/dev/null sh -c 'unar -q -f -D -o . "$0" "[Ff][Ii][Ll][Ee]_[Ii][Dd].[Dd][Ii][Zz]"'
+ZIP <built-in>
+7Z  <built-in>
+RAR <built-in>
+LZH <built-in>
+LHA <built-in>
+CAB <built-in>
+ISO <built-in>
+TAR <built-in>
+TGZ <built-in>
+TBZ <built-in>
+TXZ <built-in>
+GZ  <built-in>
+BZ2 <built-in>
+XZ  <built-in>
+ZST <built-in>
+ARJ 7z e -y -ssc- -p -bso0 -bsp0 2>/dev/null
+ARC sh -c 'unar -q -f -D -o . "$0" "[Ff][Ii][Ll][Ee]_[Ii][Dd].[Dd][Ii][Zz]"' 2>/dev/null

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,17 +87,29 @@ bool within(const std::string& path, const std::string& root) {
   return path == root || path.starts_with(root + "/");
 }
 
-// The shell's own list of the bytes that mean something to it.
-bool plainForTheShell(std::string_view text) {
-  constexpr std::string_view special = "\t\n !\"#$&'()*;<=>?[\\]^`{|}~";
-  return std::none_of(text.begin(), text.end(), [&](char c) {
-    auto byte = static_cast<unsigned char>(c);
-    return byte < 32 || byte == 127 || special.find(c) != std::string_view::npos;
-  });
+// The one word a POSIX shell reads from a quoted argument; none when any byte of it is read as
+// syntax (only quoted text and backslashed bytes stand for themselves).
+std::optional<std::string> shellWord(std::string_view quoted) {
+  std::string word;
+  for (std::size_t at = 0; at < quoted.size(); ++at) {
+    if (quoted[at] == '\\' && at + 1 < quoted.size()) {
+      word += quoted[++at];
+    } else if (quoted[at] == '\'') {
+      const std::size_t end = quoted.find('\'', at + 1);
+      if (end == std::string_view::npos) return std::nullopt;
+      word.append(quoted.substr(at + 1, end - at - 1));
+      at = end;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return word;
 }
 
 void checkCommandSyntax(std::string_view text) {
-  if (!platform::holdsCommandSyntax(text)) FUZZ_CHECK(plainForTheShell(text));
+  if (!platform::holdsCommandSyntax(text)) {
+    FUZZ_CHECK(shellWord(platform::commandArgument(text)) == std::string(text));
+  }
 }
 
 // Drives C and D both lie in the scratch directory, and no other letter is mapped: a path

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/archive_reading.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/reading.h"
@@ -14,63 +15,82 @@ namespace kavren {
 namespace {
 
 constexpr std::string_view descriptionFile = "FILE_ID.DIZ";
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 // Ten lines of 45 characters by convention: far more than any real one, and never the size of
 // an archive's bomb.
 constexpr platform::LineLimits descriptionLimits{.lineLength = Text::limit,
                                                  .fileBytes = std::uint64_t{64} * 1024};
 
-void reportStartFailure(const Failure& failure) {
-  platform::writeLine("DOS Error : " + std::to_string(failure.error));
-}
-
-void readDescription(const platform::ScratchDirectory& scratch, DescriptionLines& lines,
-                     std::size_t wanted) {
-  platform::LineReader reader(scratch.openPlainFile(descriptionFile), descriptionLimits);
+// An editor's UTF-8 mark before the first line is no text of the description.
+void readDescription(platform::LineReader& reader, DescriptionLines& lines, std::size_t wanted) {
   std::string line;
-  while (lines.count() < wanted && reader.next(line)) {
+  bool first = true;
+  while (lines.count() < wanted &&
+         (first ? reader.nextStart(line, Text::limit + byteOrderMark.size()) : reader.next(line))) {
+    if (first && line.starts_with(byteOrderMark)) line.erase(0, byteOrderMark.size());
+    if (line.size() > Text::limit) line.resize(Text::limit);
+    first = false;
     if (!line.empty()) lines.append(Text(line));
   }
 }
 
-Extraction extractWith(const ArchiverRecord& archiver, std::string_view hostPath,
-                       DescriptionLines& lines, std::size_t wanted, std::uint32_t timeLimit) {
+HeldBack readBuiltIn(std::string_view hostPath, DescriptionLines& lines, std::size_t wanted) {
+  if (!platform::archiveReaderBuilt()) return "No built-in archive reader in this build";
+  const std::optional<std::string> member =
+      platform::readRootMember(std::string(hostPath), descriptionFile,
+                               static_cast<std::size_t>(descriptionLimits.fileBytes));
+  if (member) {
+    platform::LineReader reader(std::string_view(*member), descriptionLimits);
+    readDescription(reader, lines, wanted);
+  }
+  return std::nullopt;
+}
+
+std::string startFailure(const Failure& failure, std::string_view what) {
+  return "DOS Error : " + std::to_string(failure.error) + " " + std::string(what);
+}
+
+HeldBack runArchiver(const ArchiverRecord& archiver, std::string_view hostPath,
+                     DescriptionLines& lines, std::size_t wanted, std::uint32_t timeLimit) {
+  // An empty command would have the shell run the archive itself.
+  if (archiver.command.empty() || platform::holdsCommandSyntax(hostPath)) return std::nullopt;
   std::string argumentText = " /c " + archiver.command.str() + " ";
-  argumentText.append(hostPath);
+  argumentText += platform::commandArgument(hostPath);
   argumentText += " FILE_ID.DIZ > nul";
   auto scratch = platform::ScratchDirectory::make();
-  if (!scratch) {
-    reportStartFailure(scratch.failure());
-    return Extraction::finished;
-  }
-  const Result<platform::CommandEnd> ran = platform::runCommand(
-      platform::environment("COMSPEC"), argumentText, {(*scratch)->hostPath(), timeLimit});
-  if (!ran) {
-    reportStartFailure(ran.failure());
-  } else if (*ran == platform::CommandEnd::tooLong) {
+  if (!scratch) return startFailure(scratch.failure(), "making the archiver's directory");
+  const Text interpreter = platform::commandInterpreter();
+  const Result<platform::CommandRun> ran =
+      platform::runCommand(interpreter, argumentText, {(*scratch)->hostPath(), timeLimit});
+  if (!ran) return startFailure(ran.failure(), "starting " + interpreter.str());
+  if (ran->end == platform::CommandEnd::tooLong) {
     platform::writeLine("Command too long for the interpreter");
-  } else if (*ran == platform::CommandEnd::timedOut) {
-    return Extraction::timedOut;
+  } else if (ran->end == platform::CommandEnd::timedOut) {
+    return "Archiver timed out after " + std::to_string(timeLimit) + " s";
+  } else if (platform::commandNotFound(ran->exitStatus)) {
+    return "Archiver " + std::string(commandProgram(archiver.command)) + " not found";
   } else {
-    readDescription(**scratch, lines, wanted);
+    platform::LineReader reader((*scratch)->openPlainFile(descriptionFile), descriptionLimits);
+    readDescription(reader, lines, wanted);
   }
-  return Extraction::finished;
+  return std::nullopt;
 }
 
 }  // namespace
 
-Extraction extractArchiveDescription(const ArchiverList& archivers, std::string_view hostPath,
-                                     std::string_view extension, DescriptionLines& lines,
-                                     std::size_t wanted, std::uint32_t timeLimit) {
-  if (platform::holdsCommandSyntax(hostPath)) return Extraction::finished;
+HeldBack extractArchiveDescription(const ArchiverList& archivers, std::string_view hostPath,
+                                   std::string_view extension, DescriptionLines& lines,
+                                   std::size_t wanted, std::uint32_t timeLimit) {
   const std::string_view key = extension.empty() ? extension : extension.substr(1, 3);
   for (const ArchiverRecord& archiver : archivers) {
     if (archiver.extension.view() != key) continue;
-    if (extractWith(archiver, hostPath, lines, wanted, timeLimit) == Extraction::timedOut) {
-      return Extraction::timedOut;
-    }
+    HeldBack heldBack = namesBuiltInReader(archiver.command)
+                            ? readBuiltIn(hostPath, lines, wanted)
+                            : runArchiver(archiver, hostPath, lines, wanted, timeLimit);
+    if (heldBack) return heldBack;
   }
-  return Extraction::finished;
+  return std::nullopt;
 }
 
 }  // namespace kavren

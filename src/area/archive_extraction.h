@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/collection.h"
@@ -13,20 +15,18 @@ namespace kavren {
 // The description lines gathered for the file being entered, in order.
 using DescriptionLines = Collection<Text>;
 
-// How the archivers' runs for one file ended.
-enum class Extraction {
-  finished,  // every matching archiver ran, or could not be run
-  timedOut,  // one ran out of time: the file is to wait for the next run
-};
+// Why a file's archivers did not all run to their end, as its screen line says it: the file is
+// to wait for the next run. Nothing when every matching one ran.
+using HeldBack = std::optional<std::string>;
 
-// Runs every archiver whose extension matches the file's (`extension` with its point, or
-// empty) through COMSPEC, each in a private directory of its own that it is asked to extract
-// FILE_ID.DIZ into, for at most `timeLimit` seconds (0: no limit), and appends the non-empty
-// lines of each regular FILE_ID.DIZ until `lines` holds `wanted`. `hostPath` is the archive as
-// the host spells it; a path holding command syntax runs nothing. The runs stop at the first
-// that times out.
-Extraction extractArchiveDescription(const ArchiverList& archivers, std::string_view hostPath,
-                                     std::string_view extension, DescriptionLines& lines,
-                                     std::size_t wanted, std::uint32_t timeLimit);
+// Reads the FILE_ID.DIZ of the file's archive (`hostPath`, as the host spells it) with every
+// archiver whose extension matches the file's (`extension` with its point, or empty), in list
+// order, and appends its non-empty lines until `lines` holds `wanted`. The built-in reader reads
+// the member in-process; any other archiver runs through the command interpreter, in a private
+// directory of its own that it is asked to extract FILE_ID.DIZ into, for at most `timeLimit`
+// seconds (0: no limit). The runs stop at the first that times out or cannot be run.
+HeldBack extractArchiveDescription(const ArchiverList& archivers, std::string_view hostPath,
+                                   std::string_view extension, DescriptionLines& lines,
+                                   std::size_t wanted, std::uint32_t timeLimit);
 
 }  // namespace kavren

@@ -32,20 +32,24 @@ std::string cutToLimit(std::string line) {
   return line;
 }
 
-// An archive's description stops where the build's collections do: it comes from outside.
-Extraction gatherDescription(const NewFile& file, const Text& fileName, std::string_view extension,
-                             const Board& board, DescriptionLines& lines) {
+// An archive's description stops where the build's collections do: it comes from outside. An
+// empty TIC or DSC description counts as none, so the later sources are asked.
+HeldBack gatherDescription(const NewFile& file, const Text& fileName, std::string_view extension,
+                           const Board& board, DescriptionLines& lines) {
   const std::size_t wanted =
       std::min(static_cast<std::size_t>(board.settings.maxDescriptionLines), collectionLimit());
-  if (const DescriptionRecord* tic = board.tics.find(fileName)) {
+  const DescriptionRecord* tic = board.tics.find(fileName);
+  if (tic != nullptr && !tic->description.empty()) {
     lines.append(tic->description);
-  } else if (extractArchiveDescription(board.archivers, file.hostPath, extension, lines, wanted,
-                                       board.settings.archiverTimeout) == Extraction::timedOut) {
-    return Extraction::timedOut;
+  } else if (HeldBack heldBack =
+                 extractArchiveDescription(board.archivers, file.hostPath, extension, lines, wanted,
+                                           board.settings.archiverTimeout)) {
+    return heldBack;
   }
-  if (!lines.empty()) return Extraction::finished;
-  if (const DescriptionRecord* dsc = board.dscs.find(fileName)) lines.append(dsc->description);
-  return Extraction::finished;
+  if (!lines.empty()) return std::nullopt;
+  const DescriptionRecord* dsc = board.dscs.find(fileName);
+  if (dsc != nullptr && !dsc->description.empty()) lines.append(dsc->description);
+  return std::nullopt;
 }
 
 std::string entryText(std::string_view head, const DescriptionLines& lines,
@@ -121,12 +125,10 @@ Text writeEntry(const NewFile& file, const Board& board, EntryList& list, Descri
   lines.clear();
   const platform::PathParts parts = platform::splitPath(file.path);
   const Text fileName = parts.name + parts.extension;
-  if (gatherDescription(file, fileName, parts.extension, board, lines) == Extraction::timedOut) {
-    std::string timedOut =
-        "Archiver timed out after " + std::to_string(board.settings.archiverTimeout) + " s";
+  if (HeldBack heldBack = gatherDescription(file, fileName, parts.extension, board, lines)) {
     board.shortfalls.add(
-        platform::cannotBeLine(file.hostPath, "entered in FILES.BBS this run", timedOut));
-    return timedOut;
+        platform::cannotBeLine(file.hostPath, "entered in FILES.BBS this run", *heldBack));
+    return Text(*heldBack);
   }
 
   // A name longer than the column stays whole, so that the entry still names its file; a quoted

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "base/collection.h"
@@ -19,6 +20,18 @@ struct ArchiverRecord {
   Text command;    // as written in the list: programs and options keep their case
 };
 using ArchiverList = Collection<ArchiverRecord>;
+
+// The command that names kavren's own archive reader instead of a program, in any letter case:
+// no archiver's command line can be it, as the shells read a leading < as a redirection.
+inline constexpr std::string_view builtInReader = "<built-in>";
+inline bool namesBuiltInReader(const Text& command) {
+  return equalIgnoringCase(command.view(), builtInReader);
+}
+
+// The program that a command runs: its first word.
+inline std::string_view commandProgram(const Text& command) {
+  return command.view().substr(0, command.view().find(' '));
+}
 
 // Reads the area list (AREALIST) and the archiver list (ARCLIST). An area list that cannot
 // be opened is reported (on standard error too) and is the failure after which the run is to

@@ -119,6 +119,10 @@ std::optional<std::string> readMember(archive* reader, std::string_view upperNam
 
 }  // namespace
 
+bool archiveReaderBuilt() {
+  return true;
+}
+
 std::optional<std::string> readRootMember(const std::string& hostPath, std::string_view upperName,
                                           std::size_t maxBytes) {
   const int fd = openRegularFile(hostPath);

@@ -1,7 +1,7 @@
 #pragma once
 
 // Reading one member of an archive in-process, with libarchive: no file is written and no
-// program is started. Not in the Windows build, which has no libarchive.
+// program is started. The Windows build has no libarchive, and so no reader.
 
 #include <cstddef>
 #include <optional>
@@ -13,6 +13,9 @@ namespace kavren::platform {
 // Entries looked at before an archive counts as holding no such member, so that a hostile
 // archive of countless entries costs little.
 inline constexpr std::size_t archiveEntryLimit = 65536;
+
+// Whether this build carries the reader.
+bool archiveReaderBuilt();
 
 // The first maxBytes bytes of the regular file at the root of the archive (no directory in its
 // name; a leading "./" counts as root) whose name equals upperName, an upper-case name, with

@@ -65,12 +65,23 @@ LineReader::LineReader(Result<int> opened, LineLimits limits) : limits_(limits) 
   buffer_ = std::make_unique_for_overwrite<unsigned char[]>(lineChunk);
 }
 
+LineReader::LineReader(std::string_view bytes, LineLimits limits) : limits_(limits) {
+  filled_ = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), limits_.fileBytes));
+  taken_ = filled_;
+  buffer_ = std::make_unique_for_overwrite<unsigned char[]>(filled_);
+  std::copy_n(bytes.data(), filled_, reinterpret_cast<char*>(buffer_.get()));
+}
+
 LineReader::~LineReader() {
   letGo(fd_);
 }
 
 // False at the end of the file or after a read failure, which ends the lines.
 bool LineReader::fill() {
+  if (fd_ < 0) {  // bytes from memory: all of them are in the buffer
+    ended_ = true;
+    return false;
+  }
   const std::size_t wanted =
       static_cast<std::size_t>(std::min<std::uint64_t>(lineChunk, limits_.fileBytes - taken_));
   Result<std::size_t> got =

@@ -31,8 +31,8 @@ std::string_view cutName(std::string_view path);
 // A host directory joined with a name, with the host's separator; also for a root.
 std::string joinHost(std::string_view directory, std::string_view name);
 
-// The punctuation that the host's command interpreter reads as plain text in a path.
-std::string_view commandPlainPunctuation();
+// The characters that the host's command interpreter reads as syntax inside a quoted argument.
+std::string_view commandSyntax();
 
 // The visible entries of a host directory, in the order the system gives them, and whether it
 // holds entries that no search shows (hidden ones aside). None for a directory it cannot read.

@@ -10,14 +10,7 @@
 namespace kavren::platform {
 
 bool holdsCommandSyntax(std::string_view hostPath) {
-  const std::string_view punctuation = host::commandPlainPunctuation();
-  for (char c : hostPath) {
-    auto byte = static_cast<unsigned char>(c);
-    bool plain = byte >= 128 || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                 (byte >= '0' && byte <= '9') || punctuation.find(c) != std::string_view::npos;
-    if (!plain) return true;
-  }
-  return false;
+  return hostPath.find_first_of(host::commandSyntax()) != std::string_view::npos;
 }
 
 bool namedWhole(std::string_view path) {

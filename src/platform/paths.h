@@ -28,8 +28,13 @@ std::string hostPath(std::string_view path);
 // kavren-dos, 255 for kavren) nor a NUL byte cuts it into another name.
 bool namedWhole(std::string_view path);
 
-// True when the host path holds a character the command interpreter would read as syntax:
-// anything but letters, digits, bytes 128 to 255 and the host's plain punctuation.
+// True when the host path holds a character that the command interpreter reads as syntax even
+// inside commandArgument's quotes: none on POSIX (a NUL aside, which no name holds), % and " for
+// cmd.exe.
 bool holdsCommandSyntax(std::string_view hostPath);
+
+// The host path as one argument of the interpreter's command line, every character standing for
+// itself: in single quotes for a POSIX shell (each ' as '\''), in double quotes for cmd.exe.
+std::string commandArgument(std::string_view hostPath);
 
 }  // namespace kavren::platform

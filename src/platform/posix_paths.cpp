@@ -176,8 +176,9 @@ std::string joinHost(std::string_view directory, std::string_view name) {
   return joinPath(std::string(directory), name, '/');
 }
 
-std::string_view commandPlainPunctuation() {
-  return "/._-+,:@%";
+// Inside single quotes a shell reads every byte as itself; a NUL would end the command's text.
+std::string_view commandSyntax() {
+  return std::string_view("\0", 1);
 }
 
 std::optional<std::string> writtenPath(std::string_view path) {
@@ -238,6 +239,18 @@ std::string hostPath(std::string_view path) {
   host::checkInterrupt();
   std::optional<std::string> written = host::writtenPath(path);
   return written ? host::resolveCase(*written) : std::string();
+}
+
+std::string commandArgument(std::string_view hostPath) {
+  std::string quoted = "'";
+  for (char c : hostPath) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted += '\'';
 }
 
 }  // namespace kavren::platform

@@ -16,6 +16,7 @@
 #include "platform/paths.h"
 #include "platform/posix_host.h"
 #include "platform/process.h"
+#include "platform/runtime.h"
 
 extern char** environ;
 
@@ -47,16 +48,18 @@ bool ended(pid_t child) {
   return waited != 0 || info.si_pid == child;
 }
 
-// Ends whatever the command left running in its group, then reaps the command.
-void endGroup(pid_t child) {
+// Ends whatever the command left running in its group, then reaps the command: its exit
+// status, or 128 + the signal that ended it, as a shell gives it.
+int endGroup(pid_t child) {
   killpg(child, SIGKILL);
   int status = 0;
   host::retryInterrupted([&] { return waitpid(child, &status, 0); });
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 // Waits for the child in growing steps, up to the time limit; Ctrl-C in the build that ends on
 // it ends the command first, which the terminal's Ctrl-C no longer reaches in its own group.
-CommandEnd awaitEnd(pid_t child, std::uint32_t timeLimit) {
+CommandRun awaitEnd(pid_t child, std::uint32_t timeLimit) {
   const double deadline = secondsNow() + timeLimit;
   long pause = 1'000'000;
   while (!ended(child)) {
@@ -65,23 +68,21 @@ CommandEnd awaitEnd(pid_t child, std::uint32_t timeLimit) {
       host::checkInterrupt();
     }
     if (timeLimit != 0 && secondsNow() >= deadline) {
-      endGroup(child);
-      return CommandEnd::timedOut;
+      return {CommandEnd::timedOut, endGroup(child)};
     }
     const timespec step{0, pause};
     nanosleep(&step, nullptr);
     pause = std::min(pause * 2, 50'000'000L);
   }
-  endGroup(child);
-  return CommandEnd::finished;
+  return {CommandEnd::finished, endGroup(child)};
 }
 
 }  // namespace
 
-Result<CommandEnd> runCommand(std::string_view interpreter, std::string_view argumentText,
+Result<CommandRun> runCommand(std::string_view interpreter, std::string_view argumentText,
                               const CommandPlace& place) {
   host::flushOutput();
-  if (argumentText.size() > build::commandTextLimit()) return CommandEnd::tooLong;
+  if (argumentText.size() > build::commandTextLimit()) return CommandRun{CommandEnd::tooLong};
   std::string program = interpreter.empty() ? std::string() : hostPath(interpreter);
   if (program.empty()) return Failure{ENOENT};
   std::string command = shellCommand(argumentText);
@@ -110,12 +111,21 @@ Result<CommandEnd> runCommand(std::string_view interpreter, std::string_view arg
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) return Failure{failed};
-  const CommandEnd end = awaitEnd(child, place.timeLimit);
+  const CommandRun end = awaitEnd(child, place.timeLimit);
   // The archiver wrote files, and may have set a directory's time back as it did.
   host::forgetDirectoryNames();
   host::forgetSearchedDirectory();
   host::checkInterrupt();
   return end;
+}
+
+bool commandNotFound(int exitStatus) {
+  return exitStatus == 126 || exitStatus == 127;
+}
+
+Text commandInterpreter() {
+  const Text comspec = environment("COMSPEC");
+  return comspec.empty() ? Text("/bin/sh") : comspec;
 }
 
 bool programFound(std::string_view program) {

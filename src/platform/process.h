@@ -6,12 +6,13 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "base/text.h"
 
 namespace kavren::platform {
 
 // How a command that was started, or refused, ended.
 enum class CommandEnd {
-  finished,  // it ended by itself (its exit status is not examined)
+  finished,  // it ended by itself, with the exit status of CommandRun
   timedOut,  // it ran past its time limit and its whole process group was ended
   tooLong,   // its argument text is longer than the build passes whole: nothing was started
 };
@@ -22,13 +23,27 @@ struct CommandPlace {
   std::uint32_t timeLimit = 0;  // in seconds; 0 for none
 };
 
+// How a command ended, and the interpreter's exit status when it finished.
+struct CommandRun {
+  CommandEnd end = CommandEnd::finished;
+  int exitStatus = 0;
+};
+
 // Runs the command interpreter with a DOS-style argument text (" /c " command " > nul") and
 // waits for it, in a process group of its own. Fails with the system's error number when it
 // could not start (ENOENT when the interpreter path is empty or names nothing). An argument
 // text that the build would cut starts nothing: a cut text is another command. Standard output
 // is flushed first.
-Result<CommandEnd> runCommand(std::string_view interpreter, std::string_view argumentText,
+Result<CommandRun> runCommand(std::string_view interpreter, std::string_view argumentText,
                               const CommandPlace& place = {});
+
+// Whether the interpreter's exit status says that it found no such command or could not run
+// it: a POSIX shell's 127 and 126, cmd.exe's 9009.
+bool commandNotFound(int exitStatus);
+
+// The interpreter that runs the archivers: COMSPEC, or the host's own where it is unset or
+// empty (/bin/sh on POSIX, which never sets COMSPEC; none on Windows, which always does).
+Text commandInterpreter();
 
 // Whether the program is there for the interpreter to start: a host path holding a separator
 // as it stands, any other name on the search path (PATH).

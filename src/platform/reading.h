@@ -87,6 +87,8 @@ class LineReader {
   explicit LineReader(std::string_view path, Opening opening = Opening::anyFile);
   // Reads a file opened already (by its host descriptor), or fails with the open's failure.
   LineReader(Result<int> opened, LineLimits limits);
+  // Reads bytes held in memory (an archive's member) as the file they would be.
+  LineReader(std::string_view bytes, LineLimits limits);
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;

@@ -77,9 +77,9 @@ std::string joinHost(std::string_view directory, std::string_view name) {
   return joinPath(std::string(directory), name, '\\');
 }
 
-// What cmd.exe reads as plain text rather than syntax or the end of an argument.
-std::string_view commandPlainPunctuation() {
-  return "\\/._-+:@#$~'[]{}";
+// Inside double quotes cmd.exe still expands %NAME% and a " ends the quotes.
+std::string_view commandSyntax() {
+  return std::string_view("%\"\0", 3);
 }
 
 }  // namespace host
@@ -132,6 +132,11 @@ std::string hostPath(std::string_view path) {
   const int drive = driveNamed(native);
   if (drive != noDrive && !driveExists(drive)) return {};
   return spelledAsStored(fullPath(native));
+}
+
+// holdsCommandSyntax keeps a path with a " out of any command.
+std::string commandArgument(std::string_view hostPath) {
+  return "\"" + std::string(hostPath) + "\"";
 }
 
 }  // namespace kavren::platform

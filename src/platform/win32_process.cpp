@@ -5,6 +5,7 @@
 #include "platform/host.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/runtime.h"
 #include "platform/win32_host.h"
 
 namespace kavren::platform {
@@ -33,10 +34,10 @@ HANDLE inheritable(DWORD stream) {
 
 }  // namespace
 
-Result<CommandEnd> runCommand(std::string_view interpreter, std::string_view argumentText,
+Result<CommandRun> runCommand(std::string_view interpreter, std::string_view argumentText,
                               const CommandPlace& place) {
   host::flushOutput();
-  if (argumentText.size() > build::commandTextLimit()) return CommandEnd::tooLong;
+  if (argumentText.size() > build::commandTextLimit()) return CommandRun{CommandEnd::tooLong};
   std::string program = interpreter.empty() ? std::string() : hostPath(interpreter);
   if (program.empty()) return Failure{ENOENT};
   std::string commandLine = commandLineOf(program, argumentText);
@@ -69,10 +70,21 @@ Result<CommandEnd> runCommand(std::string_view interpreter, std::string_view arg
     CloseHandle(job);
   }
   WaitForSingleObject(child.hProcess, INFINITE);
+  DWORD exitCode = 0;
+  GetExitCodeProcess(child.hProcess, &exitCode);
   CloseHandle(child.hThread);
   CloseHandle(child.hProcess);
   host::checkInterrupt();
-  return timedOut ? CommandEnd::timedOut : CommandEnd::finished;
+  return CommandRun{timedOut ? CommandEnd::timedOut : CommandEnd::finished,
+                    static_cast<int>(exitCode)};
+}
+
+bool commandNotFound(int exitStatus) {
+  return exitStatus == 9009;
+}
+
+Text commandInterpreter() {
+  return environment("COMSPEC");
 }
 
 bool programFound(std::string_view program) {

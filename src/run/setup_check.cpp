@@ -8,6 +8,7 @@
 #include "base/path.h"
 #include "config/settings.h"
 #include "lists/board_lists.h"
+#include "platform/archive_reading.h"
 #include "platform/listing.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -81,7 +82,8 @@ void checkAreaList(Report& report, const Settings& settings) {
   }
 }
 
-// The archivers run through COMSPEC, each the first word of its command.
+// The archivers run through COMSPEC, each the first word of its command; the built-in reader
+// needs neither.
 void checkArchivers(Report& report, const Settings& settings) {
   const std::optional<std::vector<ListLine>> commands = archiverCommands(settings.arcList);
   if (!commands) {
@@ -89,20 +91,31 @@ void checkArchivers(Report& report, const Settings& settings) {
     return;
   }
   report.note("Archiver list: " + shown(settings.arcList));
+  bool runsPrograms = false;
   for (const ListLine& line : *commands) {
-    const std::string program(line.text.view().substr(0, line.text.view().find(' ')));
-    if (!platform::programFound(program)) {
-      report.mistake(shown(settings.arcList) + " line " + std::to_string(line.number) + ": " +
-                     program + " not found on PATH");
+    const auto where = [&] {
+      return shown(settings.arcList) + " line " + std::to_string(line.number) + ": ";
+    };
+    if (namesBuiltInReader(line.text)) {
+      if (!platform::archiveReaderBuilt()) {
+        report.mistake(where() + "no built-in archive reader in this build");
+      }
+      continue;
     }
+    runsPrograms = true;
+    const std::string program(commandProgram(line.text));
+    if (!platform::programFound(program)) report.mistake(where() + program + " not found on PATH");
   }
-  const Text comspec = platform::environment("COMSPEC");
-  if (comspec.empty()) {
-    if (!commands->empty()) report.mistake("COMSPEC not set: no archiver can start");
-  } else if (!fileAt(comspec)) {
-    report.mistake("COMSPEC " + comspec.str() + " not found: no archiver can start");
+  if (!runsPrograms) return;
+  const Text interpreter = platform::commandInterpreter();
+  if (interpreter.empty()) {
+    report.mistake("COMSPEC not set: no archiver can start");
+  } else if (!fileAt(interpreter)) {
+    report.mistake("COMSPEC " + interpreter.str() + " not found: no archiver can start");
+  } else if (platform::environment("COMSPEC").empty()) {
+    report.note("COMSPEC not set: the archivers run with " + shown(interpreter));
   } else {
-    report.note("COMSPEC: " + shown(comspec));
+    report.note("COMSPEC: " + shown(interpreter));
   }
 }
 

@@ -1,5 +1,5 @@
 // Running the archivers through COMSPEC and reading back FILE_ID.DIZ, on a real disk with a
-// shell that records what it was asked to run.
+// shell that records what it was asked to run; and the built-in reader on real zips.
 
 #include "area/archive_extraction.h"
 
@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,9 +29,18 @@ class ArchiveExtractionTest : public ::testing::Test {
   std::vector<std::string> extract(const std::string& hostPath, const std::string& extension,
                                    std::size_t wanted = 100) {
     DescriptionLines lines;
-    ended =
+    heldBack =
         extractArchiveDescription(board.archivers, hostPath, extension, lines, wanted, timeLimit);
     return {lines.begin(), lines.end()};
+  }
+  // A real zip whose FILE_ID.DIZ (by the given name) holds the bytes.
+  std::string zipped(const std::string& bytes, const std::string& member = "FILE_ID.DIZ") {
+    const std::string source = scratch.path("source-" + std::to_string(++zips));
+    writeFile(source + "/" + member, bytes);
+    testing::makeDirectories(scratch.path("area"));
+    const std::string zip = scratch.path("area/Z" + std::to_string(zips) + ".ZIP");
+    EXPECT_TRUE(testing::shell("cd '" + source + "' && zip -q '" + zip + "' '" + member + "'"));
+    return zip;
   }
   // An archive whose bytes the `cp` archiver hands on as its FILE_ID.DIZ.
   std::string archive(const std::string& bytes, const std::string& name = "FOO.ZIP") {
@@ -49,15 +60,17 @@ class ArchiveExtractionTest : public ::testing::Test {
   testing::WorkingScratch scratch;
   testing::TestBoard board;
   std::uint32_t timeLimit = 60;
-  Extraction ended = Extraction::finished;
+  HeldBack heldBack;
+  int zips = 0;
 };
 
-TEST_F(ArchiveExtractionTest, HandsTheShellTheCommandAsWrittenAndTheHostPath) {
+TEST_F(ArchiveExtractionTest, HandsTheShellTheCommandAsWrittenAndTheHostPathQuoted) {
   board.addArchiver("ZIP", ": UnZip -O");
-  const std::string path = archive("", "Foo.Zip");
+  const std::string path = archive("", "Rob's.Zip");
   extract(path, ".ZIP");
+  const std::string quoted = "'" + path.substr(0, path.size() - 6) + "'\\''s.Zip'";
   EXPECT_EQ(scratch.commands(),
-            std::vector<std::string>{"-c|: UnZip -O " + path + " FILE_ID.DIZ > /dev/null"});
+            std::vector<std::string>{"-c|: UnZip -O " + quoted + " FILE_ID.DIZ > /dev/null"});
 }
 
 struct KeyCase {
@@ -85,14 +98,38 @@ INSTANTIATE_TEST_SUITE_P(Keys, ExtensionKeyTest,
                                            KeyCase{".ZIPX", {"ZIP"}, 1}, KeyCase{"", {"ZIP"}, 0},
                                            KeyCase{".", {"ZIP"}, 0}, KeyCase{".RAR", {"ZIP"}, 0}));
 
-TEST_F(ArchiveExtractionTest, PathHoldingShellSyntaxRunsNothing) {
-  board.addArchiver("ZIP", ":");
-  writeFile(scratch.work("FILE_ID.DIZ"), "lying here\r\n");
-  for (const std::string name : {"A;B.ZIP", "$(X).ZIP", "A B.ZIP", "A'B.ZIP", "A\nB.ZIP"}) {
-    EXPECT_TRUE(extract(archive("", name), ".ZIP").empty()) << name;
+// Every name reaches the archiver as one argument, in an area whose path holds a blank too, and
+// nothing in it is run: `cp` hands on each archive, which holds its number.
+TEST_F(ArchiveExtractionTest, AnyNameReachesTheArchiverAndNothingInItRuns) {
+  board.addArchiver("ZIP", "cp");
+  std::vector<std::string> names;
+  for (const char c : std::string("()&'![]#~;{}$ \"\\*?<>|`\t\n")) {
+    names.push_back(std::string("A") + c + "B.ZIP");
   }
-  EXPECT_TRUE(scratch.commands().empty());
-  EXPECT_TRUE(exists(scratch.work("FILE_ID.DIZ")));
+  // Each archiver runs in a directory of its own under the working one.
+  for (const std::string name : {"ROB'S.ZIP", "(C)SOFT.ZIP", "{GAME}.ZIP", "$(cd ..;touch RAN).ZIP",
+                                 "`cd ..;touch RAN`.ZIP", "a';cd ..;touch RAN;'.ZIP"}) {
+    names.push_back(name);
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    writeFile(scratch.path("my area/" + names[i]), std::to_string(i) + "\r\n");
+    EXPECT_EQ(extract(scratch.path("my area/" + names[i]), ".ZIP"),
+              std::vector<std::string>{std::to_string(i)})
+        << names[i];
+  }
+  EXPECT_FALSE(exists(scratch.work("RAN")));
+  EXPECT_TRUE(workEntries().empty());
+}
+
+// A line that holds only an extension (the last of its list) runs nothing: the shell would run
+// the archive itself.
+TEST_F(ArchiveExtractionTest, EmptyCommandDoesNotRunTheArchive) {
+  board.addArchiver("ZIP", "");
+  const std::string path = archive("#!/bin/sh\n: > " + scratch.path("RAN") + "\n");
+  chmod(path.c_str(), 0755);
+  EXPECT_TRUE(extract(path, ".ZIP").empty());
+  EXPECT_EQ(heldBack, std::nullopt);
+  EXPECT_FALSE(exists(scratch.path("RAN")));
 }
 
 // The archiver starts in a fresh directory of its own under the working directory, which goes
@@ -157,6 +194,14 @@ TEST_P(DescriptionFileTest, AppendsTheNonEmptyLines) {
   EXPECT_EQ(extract(archive(GetParam().bytes), ".ZIP", GetParam().wanted), GetParam().lines);
 }
 
+TEST_P(DescriptionFileTest, TheBuiltInReaderAppendsTheSameLines) {
+  if (!testing::toolPresent("zip")) GTEST_SKIP() << "zip is not installed";
+  board.addArchiver("ZIP", "<built-in>");
+  EXPECT_EQ(extract(zipped(GetParam().bytes), ".ZIP", GetParam().wanted), GetParam().lines);
+  EXPECT_TRUE(scratch.commands().empty());
+  EXPECT_EQ(heldBack, std::nullopt);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Lines, DescriptionFileTest,
     ::testing::Values(DizCase{"One\t \r\n\r\n   \r\nlower case\r\n",
@@ -170,7 +215,71 @@ INSTANTIATE_TEST_SUITE_P(
                       // Only the first 64 KiB are read.
                       DizCase{std::string(65535, 'x') + "\r\nafter\r\n", {std::string(255, 'x')}},
                       DizCase{std::string("\0\x01\xff\r\n", 5), {std::string("\0\x01\xff", 3)}},
-                      DizCase{"1\r\n2\r\n3\r\n4\r\n", {"1", "2"}, 2}));
+                      DizCase{"1\r\n2\r\n3\r\n4\r\n", {"1", "2"}, 2},
+                      // An editor's byte-order mark is not copied, and takes none of the 255.
+                      DizCase{"\xEF\xBB\xBFOne\r\n\xEF\xBB\xBFTwo\r\n", {"One", "\xEF\xBB\xBFTwo"}},
+                      DizCase{"\xEF\xBB\xBF\nOne\n", {"One"}},
+                      DizCase{"\xEF\xBB\xBF" + std::string(300, 'x'), {std::string(255, 'x')}}));
+
+// The reader's name in any letter case, for any member spelling; a member it does not take, in a
+// folder, gives nothing.
+TEST_F(ArchiveExtractionTest, TheBuiltInReaderIsNamedInAnyLetterCase) {
+  if (!testing::toolPresent("zip")) GTEST_SKIP() << "zip is not installed";
+  board.addArchiver("ZIP", "<Built-In>");
+  EXPECT_EQ(extract(zipped("zipped\r\n", "file_id.diz"), ".ZIP"),
+            std::vector<std::string>{"zipped"});
+  EXPECT_TRUE(extract(zipped("zipped\r\n", "sub/FILE_ID.DIZ"), ".ZIP").empty());
+  EXPECT_TRUE(scratch.commands().empty());
+}
+
+// A command the shell cannot find or run, or an interpreter that cannot start: the file waits
+// for the next run, and no later archiver runs.
+struct MissingCase {
+  const char* label;
+  std::string command;
+  std::string comspec;  // empty: the recording shell
+  std::string heldBack;
+};
+
+void PrintTo(const MissingCase& c, std::ostream* out) {
+  *out << c.label;
+}
+
+class MissingArchiverTest : public ArchiveExtractionTest,
+                            public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingArchiverTest, HoldsTheFileBackAndSaysWhatIsMissing) {
+  writeFile(scratch.path("bin/not-executable"), "cp \"$@\"\n");
+  scratch.host.set("PATH", scratch.path("bin"));  // neither cp nor unzip
+  if (!GetParam().comspec.empty()) scratch.host.set("COMSPEC", scratch.path(GetParam().comspec));
+  board.addArchiver("ZIP", GetParam().command);
+  board.addArchiver("ZIP", "/bin/cp");
+  EXPECT_TRUE(extract(archive("described\r\n"), ".ZIP").empty());
+  const std::string& comspec = GetParam().comspec;
+  EXPECT_EQ(heldBack, GetParam().heldBack + (comspec.empty() ? "" : scratch.path(comspec)));
+  EXPECT_LE(scratch.commands().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Missing, MissingArchiverTest,
+    ::testing::Values(MissingCase{"notOnPath", "unzip -o", "", "Archiver unzip not found"},
+                      MissingCase{"notExecutable", "not-executable", "",
+                                  "Archiver not-executable not found"},
+                      MissingCase{"noInterpreter", "cp", "no-shell", "DOS Error : 2 starting "}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ArchiveExtractionTest, UnsetOrEmptyComspecRunsTheArchiversWithBinSh) {
+  board.addArchiver("ZIP", "cp");
+  for (const char* comspec : {static_cast<const char*>(nullptr), ""}) {
+    if (comspec == nullptr) {
+      scratch.host.unset("COMSPEC");
+    } else {
+      scratch.host.set("COMSPEC", comspec);
+    }
+    EXPECT_EQ(extract(archive("described\r\n"), ".ZIP"), std::vector<std::string>{"described"});
+    EXPECT_EQ(heldBack, std::nullopt);
+  }
+}
 
 TEST_F(ArchiveExtractionTest, ReadsNoLinkNoPipeAndNoDirectory) {
   const std::string path = archive("secret\r\n");
@@ -188,7 +297,7 @@ TEST_F(ArchiveExtractionTest, ArchiverPastItsTimeIsEndedWithAllItStarted) {
   board.addArchiver("ZIP", "sleep 60 & echo $! > " + scratch.path("pid") + "; sleep 60; :");
   board.addArchiver("ZIP", "cp");
   EXPECT_TRUE(extract(archive("described\r\n"), ".ZIP").empty());
-  EXPECT_EQ(ended, Extraction::timedOut);
+  EXPECT_EQ(heldBack, "Archiver timed out after 1 s");
   EXPECT_EQ(scratch.commands().size(), 1u);
   const std::string pid = testing::readFile(scratch.path("pid"));
   // Gone, or a zombie that nothing reaps in a container.

@@ -1,7 +1,8 @@
 // Every line of the archiver list shipped for Linux boards (examples/kavren.arc), run through
 // kavren on a real archive of its kind: only FILE_ID.DIZ comes out, whatever its letter case.
-// Archives are made with the real tools; for the kinds that no free tool can write (LZH, RAR,
-// ARC) the test writes a stored archive itself.
+// Archives are made with the real tools; for the kinds that no free tool can write (RAR, ARC)
+// the test writes a stored archive itself. The built-in reader reads most kinds; an external
+// archiver only the kinds it cannot.
 
 #include <filesystem>
 #include <functional>
@@ -22,6 +23,7 @@ namespace {
 
 using testing::arcArchive;
 using testing::byTool;
+using testing::imaged;
 using testing::lzhArchive;
 using testing::Maker;
 using testing::rarArchive;
@@ -47,17 +49,23 @@ void PrintTo(const Kind& kind, std::ostream* out) {
 
 const std::vector<Kind>& kinds() {
   static const std::vector<Kind> all = {
-      {"ZIP", {"zip", "unzip"}, byTool("zip -q")},
+      {"ZIP", {"zip"}, byTool("zip -q")},
       {"7Z", {"7z"}, byTool("7z a -bso0 -bsp0")},
+      {"RAR", {}, written(rarArchive)},
+      {"LZH", {}, written(lzhArchive)},
+      {"LHA", {"lha"}, byTool("lha aq")},
+      {"CAB", {"gcab"}, byTool("gcab -c")},
+      {"ISO", {"genisoimage"}, imaged()},
+      {"TAR", {"tar"}, tarred("-cf")},
+      {"TGZ", {"tar", "gzip"}, tarred("-czf")},
+      {"TBZ", {"tar", "bzip2"}, tarred("-cjf")},
+      {"TXZ", {"tar", "xz"}, tarred("-cJf")},
+      {"GZ", {"tar", "gzip"}, tarred("-czf")},
+      {"BZ2", {"tar", "bzip2"}, tarred("-cjf")},
+      {"XZ", {"tar", "xz"}, tarred("-cJf")},
+      {"ZST", {"tar", "zstd"}, tarred("--zstd -cf")},
       {"ARJ", {"arj", "7z"}, byTool("arj a -i -y")},
-      {"LZH", {"unar"}, written(lzhArchive)},
-      {"LHA", {"unar"}, written(lzhArchive)},
-      {"RAR", {"unar"}, written(rarArchive)},
       {"ARC", {"unar"}, written(arcArchive)},
-      {"TAR", {"tar", "unar"}, tarred("-cf")},
-      {"TGZ", {"tar", "gzip", "unar"}, tarred("-czf")},
-      {"TBZ", {"tar", "bzip2", "unar"}, tarred("-cjf")},
-      {"TXZ", {"tar", "xz", "unar"}, tarred("-cJf")},
   };
   return all;
 }
@@ -93,7 +101,8 @@ class ArchiverLineTest : public ::testing::TestWithParam<Kind> {
     for (const auto& archiver : shippedArchivers()) {
       if (archiver.extension.view() == GetParam().extension) archivers.append(archiver);
     }
-    scratch.host.set("COMSPEC", "/bin/sh");
+    // The shell that runs the external archivers when COMSPEC is unset.
+    scratch.host.unset("COMSPEC");
     writeFile(scratch.path("source/File_Id.Diz"), description);
     writeFile(scratch.path("source/readme.txt"), "not this\r\n");
     testing::makeDirectories(scratch.path("area"));

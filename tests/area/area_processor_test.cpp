@@ -286,7 +286,7 @@ TEST_F(AreaProcessorTest, ArchiverIsHandedTheFileAsSpelledOnDisk) {
   board.addArchiver("ZIP", ":");
   process();
   EXPECT_EQ(scratch.commands(),
-            std::vector<std::string>{"-c|: " + inArea("Foo.Zip") + " FILE_ID.DIZ > /dev/null"});
+            std::vector<std::string>{"-c|: '" + inArea("Foo.Zip") + "' FILE_ID.DIZ > /dev/null"});
 }
 
 TEST_F(AreaProcessorTest, RewriteReplacesTheListUnderItsNameAndMode) {

@@ -75,14 +75,35 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SourceCase{"TicFirst", "From the TIC", "From the archive\r\n", "From the DSC",
                    "FOO.ZIP      [00] From the TIC\r\n", false},
-        SourceCase{"EmptyTicStillCounts", "", "From the archive\r\n", "From the DSC",
-                   "FOO.ZIP      [00] \r\n", false},
+        // An empty description is none: the later sources are asked.
+        SourceCase{"EmptyTicFallsToTheArchive", "", "From the archive\r\n", "From the DSC",
+                   "FOO.ZIP      [00] From the archive\r\n", true},
+        SourceCase{"EmptyTicFallsToTheDsc", "", nullptr, "From the DSC",
+                   "FOO.ZIP      [00] From the DSC\r\n", true},
         SourceCase{"ArchiveBeforeDsc", nullptr, "From the archive\r\nLine 2\r\n", "From the DSC",
                    "FOO.ZIP      [00] From the archive\r\n" + std::string(36, ' ') + "Line 2\r\n",
                    true},
         SourceCase{"DscWhenTheArchiveGivesNothing", nullptr, nullptr, "From the DSC",
                    "FOO.ZIP      [00] From the DSC\r\n", true}),
     [](const auto& info) { return std::string(info.param.title); });
+
+TEST_F(EntryWriterTest, EmptyTicAndDscGiveTheDefault) {
+  board.addTic("FOO.ZIP", "");
+  board.addDsc("FOO.ZIP", "");
+  EXPECT_EQ(entryOf("FOO.ZIP"), "FOO.ZIP      [00] No description found\r\n");
+  EXPECT_EQ(shown, "No description found");
+}
+
+// A missing archiver is no missing description: the file waits for the next run.
+TEST_F(EntryWriterTest, MissingArchiverLeavesTheFileForTheNextRun) {
+  board.addArchiver("ZIP", "no-such-archiver -x");
+  EXPECT_EQ(entryOf("FOO.ZIP"), "");
+  EXPECT_EQ(shown, "Archiver no-such-archiver not found");
+  EXPECT_EQ(board.shortfalls.lines(),
+            std::vector<std::string>{"Error : " + scratch.path("area/FOO.ZIP") +
+                                     " cannot be entered in FILES.BBS this run: Archiver "
+                                     "no-such-archiver not found"});
+}
 
 TEST_F(EntryWriterTest, WritesAtMostMaxDescriptionLines) {
   std::string diz;

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -97,20 +98,50 @@ TEST_F(AreaE2e, RealUnzipDescribesARealZip) {
   EXPECT_EQ(result.status, 0);
 }
 
-TEST_F(AreaE2e, InterpreterThatCannotStartIsReportedAfterTheName) {
-  writeFile(area("area1") + "/FOO.ZIP", "");
-  RunResult result = runBoard({"area1"}, "", "ZIP unzip\r\n", {{"COMSPEC", std::nullopt}});
-  EXPECT_EQ(result.out,
-            banner() + crlfLines({shown("area1"), column("FOO.ZIP") + " : DOS Error : 2",
-                                  "No description found"}));
-}
-
 // What stands at the path, for comparing before and after a run.
 std::string stateOf(const std::string& path) {
   const auto status = std::filesystem::symlink_status(path);
   if (std::filesystem::is_symlink(status)) return "<link>";
   if (std::filesystem::is_directory(status)) return "<directory>";
   return readFile(path);
+}
+
+TEST_F(AreaE2e, UnsetComspecRunsTheArchiversWithBinSh) {
+  writeFile(area("area1") + "/FOO.ZIP", "described\r\n");
+  RunResult result = runBoard({"area1"}, "", "ZIP cp\r\n", {{"COMSPEC", std::nullopt}});
+  EXPECT_EQ(result.out,
+            banner() + crlfLines({shown("area1"), "FOO.ZIP      : Description extracted"}));
+  EXPECT_EQ(result.status, 0);
+}
+
+// A missing archiver or interpreter is no missing description: the file gets no entry, the run
+// says why and ends with status 3, and the next run, with the archiver there, describes it.
+TEST_F(AreaE2e, MissingArchiverLeavesTheFileForTheNextRun) {
+  writeFile(area("area1") + "/FOO.ZIP", "described\r\n");
+  const std::string path = "/nowhere:" + scratch / "bin";
+  const std::string noShell = scratch / "no-shell";
+  struct Missing {
+    Environment environment;
+    std::string why;
+  };
+  for (const Missing& missing :
+       {Missing{{{"PATH", path}}, "Archiver myzip not found"},
+        Missing{{{"COMSPEC", noShell}}, "DOS Error : 2 starting " + noShell}}) {
+    RunResult result = runBoard({"area1"}, "", "ZIP myzip\r\n", missing.environment);
+    const std::string error = "Error : " + area("area1") +
+                              "/FOO.ZIP cannot be entered in FILES.BBS this run: " + missing.why;
+    EXPECT_EQ(result.out, banner() + crlfLines({shown("area1"), "FOO.ZIP      : " + missing.why}));
+    EXPECT_TRUE(result.err.ends_with(error + "\n")) << result.err;
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(stateOf(area("area1") + "/FILES.BBS"), "");
+  }
+  writeFile(scratch / "bin/myzip", "#!/bin/sh\nexec cp \"$@\"\n");
+  chmod((scratch / "bin/myzip").c_str(), 0755);
+  RunResult result =
+      runBoard({"area1"}, "", "ZIP myzip\r\n", {{"PATH", scratch / "bin:/usr/bin:/bin"}});
+  EXPECT_EQ(result.out,
+            banner() + crlfLines({shown("area1"), "FOO.ZIP      : Description extracted"}));
+  EXPECT_EQ(readFile(area("area1") + "/FILES.BBS"), "FOO.ZIP      [00] described\r\n");
 }
 
 struct Failure {
@@ -202,39 +233,53 @@ std::set<std::string> tree(const std::string& directory) {
   return paths;
 }
 
+// Each name reaches the archiver whole, in an area whose path holds a blank, and nothing in a
+// name runs; the names that no list line can hold get no entry and start nothing.
 TEST_F(AreaE2e, HostileNamesRunNothingAndWriteNowhereElse) {
-  const std::vector<std::string> names = {
-      "$(touch${IFS}RAN).zip", "a;touch${IFS}RAN;.zip", "q'uote\".zip", "`touch${IFS}RAN`.zip",
-      "new\nline.zip",         "my file.zip",           "plain.zip"};
-  for (const auto& name : names) writeFile(area("area1") + "/" + name, "described\r\n");
+  std::vector<std::string> names = {"$(touch${IFS}RAN).zip", "a;touch${IFS}RAN;.zip",
+                                    "`touch${IFS}RAN`.zip", "my file.zip", "plain.zip"};
+  for (const char c : std::string("()&'![]#~;{}$ ")) names.push_back(std::string("x") + c + ".zip");
+  const std::set<std::string> unlisted = {"new\nline.zip", "q'uote\".zip"};
+  std::set<std::string> all(names.begin(), names.end());
+  all.insert(unlisted.begin(), unlisted.end());
+  testing::makeDirectories(area("area 1"));
+  for (const auto& name : all) writeFile(area("area 1") + "/" + name, "about " + name + "\r\n");
   writeFile(scratch / "calls.sh",
             "#!/bin/sh\nprintf '%s\\n' \"$2\" >> " + scratch / "calls\nexec sh \"$@\"\n");
   chmod((scratch / "calls.sh").c_str(), 0755);
   std::set<std::string> before = tree(scratch.path());
 
-  RunResult result = runBoard({"area1"}, "", "zip cp\r\n", {{"COMSPEC", scratch / "calls.sh"}});
+  RunResult result = runBoard({"area 1"}, "", "zip cp\r\n", {{"COMSPEC", scratch / "calls.sh"}});
 
-  EXPECT_EQ(result.out, banner() + crlfLines({shown("area1"), "$(TOUCH${IFS : No description found",
-                                              "`TOUCH${IFS} : No description found",
-                                              "A;TOUCH${IFS : No description found",
-                                              "MY FILE.ZIP  : No description found",
-                                              "NEW?LINE.ZIP : Name cannot be listed",
-                                              "PLAIN.ZIP    : Description extracted",
-                                              "Q'UOTE\".ZIP  : Name cannot be listed"}));
-  EXPECT_EQ(readFile(area("area1") + "/FILES.BBS"),
-            "$(touch${IFS}RAN).zip [00] No description found\r\n"
-            "`touch${IFS}RAN`.zip [00] No description found\r\n"
-            "a;touch${IFS}RAN;.zip [00] No description found\r\n"
-            "\"my file.zip\" [00] No description found\r\n"
-            "plain.zip    [00] described\r\n");
-  EXPECT_EQ(readFile(scratch / "calls"),
-            "cp " + area("area1") + "/plain.zip FILE_ID.DIZ > /dev/null\n");
+  std::vector<std::string> screen = {shown("area 1")};
+  std::string list;
+  std::string calls;
+  for (const auto& name : all) {
+    std::string onScreen = upperCase(name).str().substr(0, 12);
+    std::replace(onScreen.begin(), onScreen.end(), '\n', '?');
+    const bool listed = unlisted.count(name) == 0;
+    screen.push_back(column(onScreen) + " : " +
+                     (listed ? "Description extracted" : "Name cannot be listed"));
+    if (!listed) continue;
+    const std::string head = name.find(' ') != std::string::npos ? "\"" + name + "\""
+                             : name.size() < 12                  ? column(name)
+                                                                 : name;
+    list += head + " [00] about " + name + "\r\n";
+    std::string quoted = area("area 1") + "/" + name;
+    for (std::size_t at = 0; (at = quoted.find('\'', at)) != std::string::npos; at += 4) {
+      quoted.replace(at, 1, "'\\''");
+    }
+    calls += "cp '" + quoted + "' FILE_ID.DIZ > /dev/null\n";
+  }
+  EXPECT_EQ(result.out, banner() + crlfLines(screen));
+  EXPECT_EQ(readFile(area("area 1") + "/FILES.BBS"), list);
+  EXPECT_EQ(readFile(scratch / "calls"), calls);
   std::set<std::string> written;
   for (const auto& path : tree(scratch.path())) {
     if (before.count(path) == 0) written.insert(path);
   }
   // Besides the board's own lists, which the test wrote: the archiver's directory went with it.
-  EXPECT_EQ(written, (std::set<std::string>{area("area1") + "/FILES.BBS", scratch / "calls",
+  EXPECT_EQ(written, (std::set<std::string>{area("area 1") + "/FILES.BBS", scratch / "calls",
                                             scratch / "kavren.ARC", scratch / "kavren.CFG",
                                             scratch / "kavren.LST"}));
 }

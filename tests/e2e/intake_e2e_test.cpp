@@ -67,6 +67,12 @@ TEST_F(IntakeE2eTest, TicBeforeArchiveBeforeDscBeforeDefault) {
   writeFile(area() + "/A.ZIP", "diz from the archive\r\n");
   writeFile(area() + "/D.ZIP", "no description inside\r\n");
   writeFile(area() + "/N.ZIP", "no description inside\r\n");
+  // A TIC without Desc describes nothing: the archive and the DSC files are asked.
+  writeFile(board / "tic/E.TIC", "Area FILES\r\nFile e.zip\r\n");
+  writeFile(board / "tic/F.TIC", "File f.zip\r\n");
+  writeFile(board / "dsc/F.DSC", "OUT FILE F.ZIP\r\nSUBJ dsc of f\r\n");
+  writeFile(area() + "/E.ZIP", "diz of e\r\n");
+  writeFile(area() + "/F.ZIP", "no description inside\r\n");
 
   RunResult result = runBoard("TICDIR " + board / "tic\r\nDSCDIR " + board / "dsc\r\n");
 
@@ -74,6 +80,8 @@ TEST_F(IntakeE2eTest, TicBeforeArchiveBeforeDscBeforeDefault) {
   EXPECT_EQ(filesBbs(), testing::crlfLines({
                             "A.ZIP        [00] diz from the archive",
                             "D.ZIP        [00] from the dsc",
+                            "E.ZIP        [00] diz of e",
+                            "F.ZIP        [00] dsc of f",
                             "N.ZIP        [00] No description found",
                             "T.ZIP        [00] from the tic",
                         }));

@@ -99,6 +99,20 @@ TEST_F(SetupCheckE2e, EachMistakeIsNamedAndNothingChanges) {
   EXPECT_FALSE(testing::exists(board("area/FILES.BBS")));
 }
 
+// COMSPEC unset is /bin/sh, and a line of the built-in reader names no program to look for.
+TEST_F(SetupCheckE2e, UnsetComspecAndTheBuiltInReaderAreNoMistakes) {
+  writeFile(board("kavren.ARC"), "ZIP <built-in>\r\nARJ sh -c true\r\n");
+  testing::RunOptions options;
+  options.environment = {{"COMSPEC", std::nullopt}};
+  RunResult result = check("", options);
+  EXPECT_EQ(result.out,
+            crlfLines({lookedFor(), "Settings file: " + board("kavren.CFG"),
+                       "Area list: " + board("kavren.LST"), "Archiver list: " + board("kavren.ARC"),
+                       "COMSPEC not set: the archivers run with /bin/sh", "TEMP: " + board("work"),
+                       "Drive map: none, drive C: is the host's root"}));
+  EXPECT_EQ(result.status, 0);
+}
+
 TEST_F(SetupCheckE2e, MissingCompanionFilesAreNamedWhereTheyWereLookedFor) {
   std::filesystem::remove(board("kavren.LST"));
   std::filesystem::remove(board("kavren.ARC"));

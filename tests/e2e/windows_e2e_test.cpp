@@ -1,8 +1,9 @@
 // Runs kavren.exe under wine on a scratch board, beside the Linux kavren on a board alike, and
 // compares the screen and the resulting lists byte for byte: an archiver run through cmd.exe
-// from a TEMP directory on another drive, a list stored in lower case, names that cmd.exe would
-// read as syntax, and a read-only list that ends the run. Skipped unless KAVREN_WINDOWS_EXE
-// names kavren.exe and WINEPREFIX a wine prefix (scripts/windows.sh sets both).
+// from a TEMP directory on another drive, a list stored in lower case, names with characters that
+// cmd.exe reads as syntax (in double quotes only % is), and a read-only list that ends the run.
+// Skipped unless KAVREN_WINDOWS_EXE names kavren.exe and WINEPREFIX a wine prefix
+// (scripts/windows.sh sets both).
 
 #include <sys/stat.h>
 
@@ -48,7 +49,7 @@ struct Board {
     writeFile(area("area1") + "/files.bbs", "BAR.TXT   A text\r\nGONE.ZIP  Gone\r\n");
     writeFile(area("area1") + "/bar.txt", "text\r\n");
     writeFile(area("area1") + "/.hidden.zip", "never listed\r\n");
-    for (const char* name : {"foo.zip", "a&b.zip", "a,b.zip"}) {
+    for (const char* name : {"foo.zip", "a&b.zip", "a%b.zip"}) {
       writeFile(area("area1") + "/" + name, "Foo utility\r\n\r\n  version 1.0\r\n");
     }
     writeFile(area("area2") + "/FILES.BBS", "OLD.ZIP   Old\r\n");
@@ -65,15 +66,15 @@ const std::string extracted =
 
 // What both builds print, the areas as the area list names them, up to the line that says why
 // the read-only list of area2 ends the run.
-std::string screen(const std::string& area1, const std::string& area2, const std::string& commaFile,
-                   const std::string& error) {
-  return banner() +
-         crlfLines({"Processing directory " + upperCase(area1).str(),
-                    "Deleting missing file 'GONE.ZIP'", "A&B.ZIP      : No description found",
-                    "A,B.ZIP      : " + commaFile, "BAR.TXT      : Already in FILES.BBS, skipped",
-                    "FOO.ZIP      : Description extracted",
-                    "Processing directory " + upperCase(area2).str(),
-                    "Deleting missing file 'OLD.ZIP'", error});
+std::string screen(const std::string& area1, const std::string& area2,
+                   const std::string& perCentFile, const std::string& error) {
+  return banner() + crlfLines({"Processing directory " + upperCase(area1).str(),
+                               "Deleting missing file 'GONE.ZIP'", "A%B.ZIP      : " + perCentFile,
+                               "A&B.ZIP      : Description extracted",
+                               "BAR.TXT      : Already in FILES.BBS, skipped",
+                               "FOO.ZIP      : Description extracted",
+                               "Processing directory " + upperCase(area2).str(),
+                               "Deleting missing file 'OLD.ZIP'", error});
 }
 
 std::string rewriteRefused(const std::string& list) {
@@ -126,10 +127,10 @@ TEST_F(WindowsE2e, BoardRunAgreesWithTheLinuxBuildSaveForCmdSyntax) {
   RunResult posixRun =
       testing::run(testing::kavrenExe(),
                    {.workingDirectory = posix.scratch / "work",
-                    .environment = {{"COMSPEC", "/bin/sh"}, {"TEMP", posix.scratch / "temp"}},
+                    .environment = {{"COMSPEC", std::nullopt}, {"TEMP", posix.scratch / "temp"}},
                     .argv0 = posix.scratch / "kavren"});
 
-  // A comma ends a batch file's argument: cmd.exe reads it as syntax, a POSIX shell does not.
+  // cmd.exe expands % also in double quotes; a POSIX shell reads nothing in single quotes.
   const std::string windowsError =
       rewriteRefused(upperCase(onDriveZ(windows.area("area2"))).str() + "\\FILES.BBS");
   const std::string posixError = rewriteRefused(posix.area("area2") + "/FILES.BBS");
@@ -142,13 +143,14 @@ TEST_F(WindowsE2e, BoardRunAgreesWithTheLinuxBuildSaveForCmdSyntax) {
   EXPECT_EQ(posixRun.status, 1);
 
   // Both enter the names as they stand on disk.
-  const std::string undescribed = "a&b.zip      [00] No description found\r\n";
-  EXPECT_EQ(readFile(windows.area("area1") + "/files.bbs"),
-            "BAR.TXT   A text\r\n" + undescribed + "a,b.zip      [00] No description found\r\n" +
-                extracted);
+  const std::string described =
+      "a&b.zip      [00] Foo utility\r\n" + std::string(36, ' ') + "  version 1.0\r\n";
+  EXPECT_EQ(
+      readFile(windows.area("area1") + "/files.bbs"),
+      "BAR.TXT   A text\r\na%b.zip      [00] No description found\r\n" + described + extracted);
   EXPECT_EQ(readFile(posix.area("area1") + "/files.bbs"),
-            "BAR.TXT   A text\r\n" + undescribed + "a,b.zip      [00] Foo utility\r\n" +
-                std::string(36, ' ') + "  version 1.0\r\n" + extracted);
+            "BAR.TXT   A text\r\na%b.zip      [00] Foo utility\r\n" + std::string(36, ' ') +
+                "  version 1.0\r\n" + described + extracted);
   for (const Board* board : {&windows, &posix}) {
     EXPECT_EQ(readFile(board->area("area2") + "/FILES.BBS"), "OLD.ZIP   Old\r\n");
     EXPECT_FALSE(testing::exists(board->area("area2") + "/$KAVREN$.TMP"));

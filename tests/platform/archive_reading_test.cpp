@@ -19,6 +19,7 @@ namespace kavren::platform {
 namespace {
 
 using testing::byTool;
+using testing::imaged;
 using testing::Maker;
 using testing::ScratchDir;
 using testing::shell;
@@ -32,17 +33,6 @@ constexpr std::size_t limit = std::size_t{64} * 1024;
 
 std::optional<std::string> readDiz(const std::string& archive, std::size_t maxBytes = limit) {
   return readRootMember(archive, "FILE_ID.DIZ", maxBytes);
-}
-
-// Every file where it stands in the source, not at the image's root.
-Maker imaged() {
-  return [](const std::string& source, const std::string& archive, const auto& names) {
-    std::string grafts;
-    for (const auto& name : names)
-      grafts.append(" '").append(name).append("=").append(name) += '\'';
-    return shell("cd '" + source + "' && genisoimage -quiet -R -J -graft-points -o '" + archive +
-                 "'" + grafts);
-  };
 }
 
 struct Format {

@@ -188,13 +188,19 @@ TEST_F(Drives, DriveCIsTheHostRootUnlessMapped) {
   EXPECT_EQ(hostPath("C:\\"), "/");
 }
 
-TEST(CommandSyntax, OnlyPlainNameCharactersPass) {
-  EXPECT_FALSE(holdsCommandSyntax("/srv/bbs/a-b_c+d,e:f@g%h/FOO.ZIP"));
-  EXPECT_FALSE(holdsCommandSyntax("/files/caf\xE9.zip"));
-  for (std::string bad :
-       {" ", ";", "&", "|", "$", "`", "'", "\"", "\\", "*", "(", "<", "\n", "~"}) {
-    EXPECT_TRUE(holdsCommandSyntax("/files/a" + bad + "b.zip")) << bad;
+// In single quotes the shell reads every byte of a name as itself; the shell itself shows it.
+TEST(CommandSyntax, EveryNameReachesTheShellAsOneArgument) {
+  ScratchDir dir;
+  for (std::string name :
+       {std::string("a b"), std::string("rob's"), std::string("''"),
+        std::string("$(x)`y`;&|<>*?[]{}()!#~\"\\\t\n%"), std::string("caf\xE9")}) {
+    EXPECT_FALSE(holdsCommandSyntax("/files/" + name)) << name;
+    const std::string text = " /c printf %s " + commandArgument(name) + " >" +
+                             commandArgument(dir / "out") + "; : > nul";
+    EXPECT_TRUE(runCommand("/bin/sh", text));
+    EXPECT_EQ(testing::readFile(dir / "out"), name);
   }
+  EXPECT_TRUE(holdsCommandSyntax(std::string("/files/a\0b", 10)));
 }
 
 }  // namespace

@@ -104,9 +104,9 @@ TEST(DosRunCommand, ArgumentTextThatTheCutWouldShortenStartsNothing) {
   for (const std::size_t length : {126u, 127u}) {
     const std::string text = " /c " + std::string(length - 10, 'p') + " > nul";
     ASSERT_EQ(text.size(), length);
-    const Result<CommandEnd> ran = runCommand(shell, text);
+    const Result<CommandRun> ran = runCommand(shell, text);
     ASSERT_TRUE(ran);
-    EXPECT_EQ(*ran, length == 126 ? CommandEnd::finished : CommandEnd::tooLong);
+    EXPECT_EQ(ran->end, length == 126 ? CommandEnd::finished : CommandEnd::tooLong);
     EXPECT_EQ(testing::exists(dir / "record"), length == 126);
     std::filesystem::remove(dir / "record");
   }

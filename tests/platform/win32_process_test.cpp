@@ -1,5 +1,6 @@
 // Running commands through cmd.exe: the argument text reaches the interpreter as it stands,
-// and the characters cmd.exe would read as syntax keep a path out of any command.
+// a quoted path as itself, and the characters cmd.exe reads as syntax in quotes keep a path out
+// of any command.
 
 #include <cstdlib>
 #include <string>
@@ -44,14 +45,18 @@ TEST(Win32RunCommand, AMissingInterpreterReportsTheSystemsCode) {
   EXPECT_EQ(errorOf(runCommand(dir / "none.exe", " /c echo > nul")), ENOENT);
 }
 
-TEST(Win32CommandSyntax, WhatCmdReadsAsSyntaxOrAsAnArgumentsEnd) {
-  for (const char* plain : {"C:\\BBS\\AREA1\\FILE-1_2.ZIP", "D:/files/a+b@c#d$e~f'g[h]{i}.arj",
-                            "C:\\BBS\\\xC4RGER.ZIP"}) {
-    EXPECT_FALSE(holdsCommandSyntax(plain)) << plain;
+// In double quotes cmd.exe reads every character of a name as itself but % and ".
+TEST(Win32CommandSyntax, OnlyPerCentAndQuoteStayCommandSyntax) {
+  ScratchDir dir;
+  for (const std::string name :
+       {"A B.ZIP", "A&B|C<D>E^F(1)!X!,;=G.ZIP", "ROB'S {GAME} [1]#$~.ZIP", "\xC4RGER.ZIP"}) {
+    EXPECT_FALSE(holdsCommandSyntax("C:\\BBS\\" + name)) << name;
+    const std::string text = " /c echo " + commandArgument(name) + "> " +
+                             testing::backslashed(dir / "out.txt") + "& rem > nul";
+    EXPECT_EQ(errorOf(runCommand(interpreter(), text)), 0);
+    EXPECT_EQ(readFile(dir / "out.txt"), "\"" + name + "\"\r\n") << name;
   }
-  for (const char* syntax :
-       {"A&B.ZIP", "A|B.ZIP", "A<B.ZIP", "A>B.ZIP", "A^B.ZIP", "A(1).ZIP", "A%PATH%.ZIP",
-        "A!X!.ZIP", "A\"B.ZIP", "A B.ZIP", "A,B.ZIP", "A;B.ZIP", "A=B.ZIP", "A\tB.ZIP"}) {
+  for (const char* syntax : {"A%PATH%.ZIP", "A\"B.ZIP"}) {
     EXPECT_TRUE(holdsCommandSyntax(syntax)) << syntax;
   }
 }

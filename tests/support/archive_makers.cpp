@@ -123,6 +123,16 @@ Maker tarred(const std::string& option) {
   };
 }
 
+Maker imaged() {
+  return [](const std::string& source, const std::string& archive, const auto& names) {
+    std::string grafts;
+    for (const auto& name : names)
+      grafts.append(" '").append(name).append("=").append(name) += '\'';
+    return shell("cd '" + source + "' && genisoimage -quiet -R -J -graft-points -o '" + archive +
+                 "'" + grafts);
+  };
+}
+
 Maker written(std::string (*format)(const std::vector<Member>&)) {
   return [format](const std::string& source, const std::string& archive, const auto& names) {
     std::vector<Member> members;

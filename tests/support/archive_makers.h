@@ -27,6 +27,8 @@ using Maker = std::function<bool(const std::string& source, const std::string& a
 Maker byTool(const std::string& command);
 // Members named ./NAME, as `tar -C dir .` writes them.
 Maker tarred(const std::string& option);
+// An ISO 9660 image with every file where it stands in the source, not at the image's root.
+Maker imaged();
 // One of the writers above.
 Maker written(std::string (*format)(const std::vector<Member>&));
 
