@@ -2,8 +2,10 @@
 // " /c COMMAND > nul" mapped onto a POSIX shell's -c.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -57,24 +59,47 @@ int endGroup(pid_t child) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Waits for the child in growing steps, up to the time limit; Ctrl-C in the build that ends on
-// it ends the command first, which the terminal's Ctrl-C no longer reaches in its own group.
+// A descriptor that turns readable when the child ends (Linux's pidfd), or -1 where the host
+// has none: then the wait sleeps in growing steps, which an archiver of a few milliseconds pays
+// for with up to as much again.
+int endNotice(pid_t child) {
+#ifdef SYS_pidfd_open
+  return static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+#else
+  static_cast<void>(child);
+  return -1;
+#endif
+}
+
+// Waits for the child up to the time limit, looking at Ctrl-C and the limit at least every
+// 50 ms; Ctrl-C in the build that ends on it ends the command first, which the terminal's Ctrl-C
+// no longer reaches in its own group.
 CommandRun awaitEnd(pid_t child, std::uint32_t timeLimit) {
+  constexpr long mostPause = 50'000'000;
   const double deadline = secondsNow() + timeLimit;
-  long pause = 1'000'000;
+  const int notice = endNotice(child);
+  long pause = notice >= 0 ? mostPause : 1'000'000;
+  CommandEnd end = CommandEnd::finished;
   while (!ended(child)) {
     if (host::interruptPending()) {
       endGroup(child);
       host::checkInterrupt();
     }
     if (timeLimit != 0 && secondsNow() >= deadline) {
-      return {CommandEnd::timedOut, endGroup(child)};
+      end = CommandEnd::timedOut;
+      break;
     }
-    const timespec step{0, pause};
-    nanosleep(&step, nullptr);
-    pause = std::min(pause * 2, 50'000'000L);
+    if (notice >= 0) {
+      pollfd watched{notice, POLLIN, 0};
+      poll(&watched, 1, static_cast<int>(pause / 1'000'000));
+    } else {
+      const timespec step{0, pause};
+      nanosleep(&step, nullptr);
+      pause = std::min(pause * 2, mostPause);
+    }
   }
-  return {CommandEnd::finished, endGroup(child)};
+  if (notice >= 0) close(notice);
+  return {end, endGroup(child)};
 }
 
 }  // namespace
