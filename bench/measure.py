@@ -148,7 +148,9 @@ def measure(cached, programs, runs, warmup):
     meta, board = cached.meta, cached.board
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": "C", **meta["env"]}
     commands = {"kavren": [os.path.join(board, "kavren")], "floor": floor_command(meta, programs)}
-    expectations = {"kavren": "expect", "floor": "expect_floor"}
+    expectations = {"kavren": "expect", "floor": "expect_floor", "lookups": "expect"}
+    if meta["floor"][0] == "rewrite_lists":
+        commands["lookups"] = [os.path.join(programs, "check_lists"), *meta["floor"][1:]]
     times = {name: [] for name in commands}
     peak_kib, right = 0, True
     round_number, rounds = 0, warmup + runs
@@ -170,6 +172,7 @@ def measure(cached, programs, runs, warmup):
     return {
         "kavren": statistics.median(times["kavren"]),
         "floor": statistics.median(times["floor"]),
+        "lookups": statistics.median(times["lookups"]) if "lookups" in times else None,
         "peak_mib": peak_kib / 1024,
         "runs": rounds - warmup,
         "right": right,
@@ -223,6 +226,16 @@ def workload_rows(results):
                     f"{result['kavren']:.3f} s | {result['floor']:.3f} s | {ratio:.2f} | {goal} | "
                     f"{result['peak_mib']:.1f} MiB |")
     return rows
+
+
+def lookup_rows(results):
+    """kavren against the floor + lookups program, where the workload has one."""
+    rows = table_head("workload", "floor + lookups median>", "kavren median>", "ratio>")
+    for name, _, result in results:
+        if result.get("lookups"):
+            rows.append(f"| {TITLES[name]} | {result['lookups']:.3f} s | "
+                        f"{result['kavren']:.3f} s | {result['kavren'] / result['lookups']:.2f} |")
+    return rows if len(rows) > 2 else []
 
 
 def scale_rows(results):
@@ -307,6 +320,8 @@ def main():
     lines = [setting_line(kavren, boards), ""]
     if workloads:
         lines += workload_rows(workloads) + [""]
+        lookups = lookup_rows(workloads)
+        lines += lookups + [""] if lookups else []
     if scaling:
         lines += scale_rows(scaling) + [""]
     if args.quick:

@@ -31,11 +31,10 @@ cmake --build "$build" --target kavren -j2 >/dev/null
 
 programs=$build/programs
 mkdir -p "$programs"
-for source in bench/floor/rewrite_lists.c bench/floor/intake.c bench/timed_run.c; do
+for source in bench/floor/rewrite_lists.c bench/floor/check_lists.c bench/floor/intake.c \
+  bench/timed_run.c; do
   cc -O2 -Wall -Wextra -o "$programs/$(basename "$source" .c)" "$source"
 done
-# Not measured here: what the case-blind lookups alone add to the W1/W2 floor (see README.md).
-c++ -O2 -Wall -Wextra -std=c++20 -o "$programs/check_names" bench/floor/check_names.cpp
 
 exec python3 bench/measure.py --kavren "$build/kavren" --programs "$programs" \
   --boards "$build/boards" "$@"

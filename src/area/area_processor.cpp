@@ -75,7 +75,9 @@ class Rewrite {
     auto created = platform::OutputFile::create(file_.temp);
     if (!created) return fileFailure(FileStep::create, created.failure());
     temp_ = std::move(*created);
-    if (file_.inArea) listing_.recordCreated(diskName(file_.temp));
+    // Taken now: once the temporary list is renamed, finding its spelling would read the area
+    // again.
+    if (file_.inArea) listing_.recordCreated(tempDiskName_ = diskName(file_.temp));
     platform::LineReader again(file_.path, platform::Opening::regularFile);
     std::string start;
     for (std::size_t i = 0; i < lines && again.nextStart(start, Text::limit); ++i)
@@ -105,7 +107,7 @@ class Rewrite {
       return abandon(file_.failed(FileStep::replace, replaced.failure()));
     }
     temp_.reset();
-    if (file_.inArea) listing_.recordRemoved(diskName(file_.temp));
+    if (file_.inArea) listing_.recordRemoved(tempDiskName_);
     return newMark;
   }
   // A failed rewrite leaves the list as it was and ends the run.
@@ -121,6 +123,7 @@ class Rewrite {
   const ListFile& file_;
   platform::Listing& listing_;
   std::unique_ptr<platform::OutputFile> temp_;
+  std::string tempDiskName_;
 };
 
 // Reading the list: learns the listed names that exist and reports the missing ones; with a
@@ -195,7 +198,7 @@ Result<ListFile, FileFailure> findList(const Board& board, const Text& directory
   if (!named || !temp || !platform::namedWhole(*named) || !platform::namedWhole(*temp)) {
     return file.failed(FileStep::tooLong);
   }
-  Result<platform::ListPlace, FileStep> place = platform::placeList(directory, listName);
+  Result<platform::ListPlace, FileStep> place = platform::placeList(listing, listName);
   if (!place) return file.failed(place.failure());
   file.exists = place->exists;
   if (!place->throughLink) {

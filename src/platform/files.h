@@ -67,17 +67,19 @@ class OutputFile {
   std::string copyBuffer_;
 };
 
+class Listing;
+
 // Where a board's list stands: the file to read, append to and replace.
 struct ListPlace {
   std::string hostPath;  // the entry, or the file that a link leads to (resolved)
   bool exists = false;
   bool throughLink = false;  // then the caller checks where it leads
 };
-// Looks at what stands under the name in the directory, in any spelling of it: nothing, a
-// regular file, a link to one. Else the step the list cannot pass: two spellings
+// Looks at what stands under the name in the listing's directory, in any spelling of it:
+// nothing, a regular file, a link to one. Else the step the list cannot pass: two spellings
 // (`ambiguous`), a link leading nowhere (`linkNowhere`), anything that is no regular file
 // (`notRegular`).
-Result<ListPlace, FileStep> placeList(std::string_view directory, std::string_view name);
+Result<ListPlace, FileStep> placeList(const Listing& listing, std::string_view name);
 
 // Whether the two paths name the same directory (hard links and links alike).
 bool sameDirectory(std::string_view first, std::string_view second);

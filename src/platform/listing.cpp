@@ -312,6 +312,15 @@ std::string Listing::hostPathOfEntry(const Match& entry) const {
   return host::joinHost(index_->hostDirectory, entry.diskName);
 }
 
+std::optional<std::vector<std::string>> Listing::storedSpellings(std::string_view name) const {
+  if (index_->hostDirectory.empty() || index_->unseenEntries) return std::nullopt;
+  std::vector<std::string> spellings;
+  for (const Match& entry : index_->entries) {
+    if (equalIgnoringCase(entry.diskName, name)) spellings.push_back(entry.diskName);
+  }
+  return spellings;
+}
+
 Text Listing::pathToName(const Text& path) const {
   const std::string_view written = path.view().substr(directoryLength(path));
   const std::optional<std::string_view> reached = index_->storedNameReached(written);

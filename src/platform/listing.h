@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,9 @@ class Listing {
   Text pathToName(const Text& path) const;
   // The entry's host path, always host-spelled, for a command that is to read the file.
   std::string hostPathOfEntry(const Match& entry) const;
+  // The names as stored of the entries equal to `name` ignoring case; nothing when the listing
+  // cannot tell (no directory read, or entries that no search shows).
+  std::optional<std::vector<std::string>> storedSpellings(std::string_view name) const;
 
  private:
   class Index;  // the entries and their lookups, in listing.cpp

@@ -12,6 +12,7 @@
 
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/listing.h"
 #include "platform/paths.h"
 #include "platform/posix_host.h"
 
@@ -57,6 +58,18 @@ void syncDirectoryOf(const std::string& host) {
   if (fd < 0) return;
   fsync(fd);
   close(fd);
+}
+
+// The names in the directory equal to `name` ignoring case, read from the directory itself.
+std::vector<std::string> spellingsIn(const std::string& host, std::string_view name) {
+  std::vector<std::string> spellings;
+  if (DIR* stream = host.empty() ? nullptr : opendir(host.c_str())) {
+    while (const dirent* entry = readdir(stream)) {
+      if (equalIgnoringCase(entry->d_name, name)) spellings.emplace_back(entry->d_name);
+    }
+    closedir(stream);
+  }
+  return spellings;
 }
 
 Result<int> openFile(const std::string& host, int flags) {
@@ -147,15 +160,10 @@ Done deleteFile(std::string_view path) {
   return host::previewing() ? removable(host) : removeFile(host);
 }
 
-Result<ListPlace, FileStep> placeList(std::string_view directory, std::string_view name) {
-  const std::string host = hostPath(directory);
-  std::vector<std::string> spellings;
-  if (DIR* stream = host.empty() ? nullptr : opendir(host.c_str())) {
-    while (const dirent* entry = readdir(stream)) {
-      if (equalIgnoringCase(entry->d_name, name)) spellings.emplace_back(entry->d_name);
-    }
-    closedir(stream);
-  }
+Result<ListPlace, FileStep> placeList(const Listing& listing, std::string_view name) {
+  const std::string& host = listing.hostDirectory();
+  std::optional<std::vector<std::string>> known = listing.storedSpellings(name);
+  const std::vector<std::string> spellings = known ? std::move(*known) : spellingsIn(host, name);
   if (spellings.empty()) return ListPlace{host::joinHost(host, name)};
   if (spellings.size() > 1) return FileStep::ambiguous;
   const std::string path = host::joinHost(host, spellings.front());

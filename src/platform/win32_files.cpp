@@ -9,6 +9,7 @@
 
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/listing.h"
 #include "platform/paths.h"
 #include "platform/win32_host.h"
 
@@ -203,8 +204,8 @@ Done deleteFile(std::string_view path) {
 
 // Windows names differ in more than letter case, so a list has one spelling; a link (a
 // reparse point) is never followed here.
-Result<ListPlace, FileStep> placeList(std::string_view directory, std::string_view name) {
-  const std::string path = host::joinHost(hostPath(directory), name);
+Result<ListPlace, FileStep> placeList(const Listing& listing, std::string_view name) {
+  const std::string path = host::joinHost(listing.hostDirectory(), name);
   const DWORD attributes = win32::attributesOf(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) return ListPlace{path};
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return FileStep::linkOutside;
