@@ -21,8 +21,9 @@ cat <<EOF
 scripts/test.sh: installs the Debian packages it lacks, builds kavren and its tests in $build
 (release, warnings as errors) and runs them, runs clang-tidy, checks the Debian package, builds
 and runs the tests again under the sanitizers in $asan, gives each fuzz target a short run, and
-builds and tests kavren.exe under wine. About 10 minutes with JOBS=2 once the packages are there (this run: JOBS=$jobs); a first run
-installs some 580 packages (550 MB to download) before that, several minutes more.
+builds and tests kavren.exe under wine. About 10 minutes with JOBS=2 once the packages are
+there (this run: JOBS=$jobs); a first run installs some 580 packages (550 MB to download)
+before that, several minutes more.
 EOF
 
 stage "Debian packages (scripts/install-deps.sh test)"
