@@ -147,7 +147,8 @@ Done OutputFile::copyFrom(std::string_view path, std::uint64_t from, std::uint64
     if (!got) copied = got.failure();
     if (!got || *got == 0) break;
     const std::string_view bytes(reinterpret_cast<const char*>(piece.get()), *got);
-    copied = writeAllAt(fd_, bytes, size_);
+    // A preview reads what it would copy, so that it meets the same failures, and writes none.
+    if (!preview) copied = writeAllAt(fd_, bytes, size_);
     if (!copied) break;
     size_ += *got;
     from += *got;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -123,6 +124,14 @@ INSTANTIATE_TEST_SUITE_P(
               [](const std::string&) {}, 0},
         Board{"EveryAnnouncementDeleted", "KILLTICS Yes\r\nKILLDSC Yes\r\n",
               [](const std::string&) {}, 0},
+        // New entries go in front of a Ctrl-Z with more than 128 bytes behind it, and the
+        // rewrite copies that tail: the preview reads what both would copy.
+        Board{"ListJoinedByACopy", "KILLMISSED Yes\r\n",
+              [](const std::string& area) {
+                std::ofstream(area + "/FILES.BBS", std::ios::app)
+                    << '\x1a' << std::string(200, 't');
+              },
+              0},
         Board{"ReadOnlyList", "KILLMISSED Yes\r\nKILLTICS Used\r\n",
               [](const std::string& area) { chmod((area + "/FILES.BBS").c_str(), 0444); }, 1},
         Board{"TemporaryFileInTheWay", "KILLMISSED Yes\r\n",
