@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -300,9 +302,16 @@ TEST_F(ArchiveExtractionTest, ArchiverPastItsTimeIsEndedWithAllItStarted) {
   EXPECT_EQ(heldBack, "Archiver timed out after 1 s");
   EXPECT_EQ(scratch.commands().size(), 1u);
   const std::string pid = testing::readFile(scratch.path("pid"));
-  // Gone, or a zombie that nothing reaps in a container.
+  // Gone, or a zombie that nothing reaps in a container; a SIGKILL is delivered at once but
+  // carried out when the process next runs, which on a loaded machine can take a moment.
   const std::string stat = "/proc/" + pid.substr(0, pid.find('\n')) + "/stat";
-  EXPECT_TRUE(!exists(stat) || testing::readFile(stat).find(") Z ") != std::string::npos);
+  const auto ended = [&] {
+    return !exists(stat) || testing::readFile(stat).find(") Z ") != std::string::npos;
+  };
+  for (int waited = 0; waited < 100 && !ended(); ++waited) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(ended());
   EXPECT_TRUE(workEntries().empty());
 }
 
