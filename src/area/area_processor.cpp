@@ -180,6 +180,14 @@ class ListCheck {
   bool lastLineOpen_ = false;
 };
 
+// A file's path in the directory, when open, search and run take it whole: cut, it would name
+// another file.
+std::optional<Text> wholeFilePath(const Text& directory, std::string_view name) {
+  std::optional<Text> path = joinWholePath(directory, name);
+  if (path && !platform::namedWhole(*path)) path.reset();
+  return path;
+}
+
 // A host path as a path to open by, when it is one whole.
 std::optional<Text> wholePath(const std::string& host) {
   if (host.size() > Text::limit || !platform::namedWhole(host)) return std::nullopt;
@@ -192,12 +200,10 @@ std::optional<Text> wholePath(const std::string& host) {
 Result<ListFile, FileFailure> findList(const Board& board, const Text& directory,
                                        const platform::Listing& listing) {
   ListFile file;
-  const std::optional<Text> named = joinWholePath(directory, listName);
-  const std::optional<Text> temp = joinWholePath(directory, tempName);
+  const std::optional<Text> named = wholeFilePath(directory, listName);
+  const std::optional<Text> temp = wholeFilePath(directory, tempName);
   file.named = named ? *named : joinPath(directory, listName);
-  if (!named || !temp || !platform::namedWhole(*named) || !platform::namedWhole(*temp)) {
-    return file.failed(FileStep::tooLong);
-  }
+  if (!named || !temp) return file.failed(FileStep::tooLong);
   Result<platform::ListPlace, FileStep> place = platform::placeList(listing, listName);
   if (!place) return file.failed(place.failure());
   file.exists = place->exists;
@@ -270,13 +276,6 @@ Result<EntryList, FileFailure> openList(const Board& board, const Text& director
   if (!rewritten) return rewritten.failure();
   // Every kept line ends with its line end.
   return openForEntries(file, reader.style(), false, *rewritten);
-}
-
-// The new file's path, when open, search and run take it whole: cut, it would name another file.
-std::optional<Text> wholeFilePath(const Text& directory, std::string_view name) {
-  std::optional<Text> path = joinWholePath(directory, name);
-  if (path && !platform::namedWhole(*path)) path.reset();
-  return path;
 }
 
 void enterFiles(Board& board, const Text& directory, const platform::Listing& listing,

@@ -9,40 +9,38 @@ namespace kavren {
 
 namespace {
 
-std::string_view whatFailed(FileStep step) {
+// What could not be done to the file, and the reason the step gives by itself where no system
+// error tells why (empty for the others). Every step is named, so a new one cannot go unsaid.
+struct StepText {
+  std::string_view done;
+  std::string_view reason;
+};
+
+StepText textOf(FileStep step) {
   switch (step) {
     case FileStep::open:
     case FileStep::read:
-      return "read";
+      return {"read", {}};
     case FileStep::create:
-      return "created";
+      return {"created", {}};
     case FileStep::write:
-      return "written";
+      return {"written", {}};
     case FileStep::replace:
-      return "rewritten";
+      return {"rewritten", {}};
     case FileStep::reopen:
-      return "appended to";
-    default:
-      return "handled";
-  }
-}
-
-// What the step says by itself, where no system error tells why; empty for the others.
-std::string_view ownReason(FileStep step) {
-  switch (step) {
+      return {"appended to", {}};
     case FileStep::ambiguous:
-      return "the area holds more than one spelling of it";
+      return {"handled", "the area holds more than one spelling of it"};
     case FileStep::linkOutside:
-      return "it is a link that leads outside the areas";
+      return {"handled", "it is a link that leads outside the areas"};
     case FileStep::linkNowhere:
-      return "it is a link that leads to no file";
+      return {"handled", "it is a link that leads to no file"};
     case FileStep::notRegular:
-      return "it is not a regular file";
+      return {"handled", "it is not a regular file"};
     case FileStep::tooLong:
-      return "its path is too long to be named whole";
-    default:
-      return {};
+      return {"handled", "its path is too long to be named whole"};
   }
+  return {"handled", {}};
 }
 
 }  // namespace
@@ -52,10 +50,9 @@ std::string failureLine(const FileFailure& failure) {
   const std::string host =
       failure.step == FileStep::tooLong ? std::string() : platform::hostPath(failure.file);
   const std::string_view file = host.empty() ? failure.file.view() : std::string_view(host);
-  if (const std::string_view reason = ownReason(failure.step); !reason.empty()) {
-    return platform::cannotBeLine(file, whatFailed(failure.step), reason);
-  }
-  return platform::cannotBeLine(file, whatFailed(failure.step), failure.failure.error);
+  const StepText text = textOf(failure.step);
+  if (!text.reason.empty()) return platform::cannotBeLine(file, text.done, text.reason);
+  return platform::cannotBeLine(file, text.done, failure.failure.error);
 }
 
 }  // namespace kavren

@@ -1,6 +1,7 @@
 #include "run/setup_check.h"
 
 #include <optional>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,11 @@ std::string shown(std::string_view path) {
   return host.empty() ? std::string(path) : host;
 }
 
+// The start of a mistake found on one line of a companion file.
+std::string atLine(std::string_view path, std::size_t number) {
+  return shown(path) + " line " + std::to_string(number) + ": ";
+}
+
 bool fileAt(std::string_view path) {
   return !platform::search(path, platform::SearchMask::files).empty();
 }
@@ -63,8 +69,7 @@ Settings checkSettings(Report& report, const CompanionFiles& companions) {
   std::vector<SettingsMistake> mistakes;
   Settings settings = readSettings(companions.settings, defaults, &mistakes);
   for (const SettingsMistake& mistake : mistakes) {
-    report.mistake(shown(companions.settings) + " line " + std::to_string(mistake.line) + ": " +
-                   mistake.what);
+    report.mistake(atLine(companions.settings, mistake.line) + mistake.what);
   }
   return settings;
 }
@@ -77,8 +82,8 @@ void checkAreaList(Report& report, const Settings& settings) {
   }
   report.note("Area list: " + shown(settings.areaList));
   for (const ListLine& line : *unnamed) {
-    report.mistake(shown(settings.areaList) + " line " + std::to_string(line.number) + ": " +
-                   line.text.str() + " names no directory");
+    report.mistake(atLine(settings.areaList, line.number) + line.text.str() +
+                   " names no directory");
   }
 }
 
@@ -93,9 +98,7 @@ void checkArchivers(Report& report, const Settings& settings) {
   report.note("Archiver list: " + shown(settings.arcList));
   bool runsPrograms = false;
   for (const ListLine& line : *commands) {
-    const auto where = [&] {
-      return shown(settings.arcList) + " line " + std::to_string(line.number) + ": ";
-    };
+    const auto where = [&] { return atLine(settings.arcList, line.number); };
     if (namesBuiltInReader(line.text)) {
       if (!platform::archiveReaderBuilt()) {
         report.mistake(where() + "no built-in archive reader in this build");
