@@ -1,7 +1,7 @@
 #include "run/setup_check.h"
 
-#include <optional>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
