@@ -82,6 +82,8 @@ class Listing::Index {
   void build();
   const Match* firstAdmitted(std::string_view upper, SearchMask mask);
   std::optional<std::string_view> storedNameReached(std::string_view written);
+  // Every entry's name as stored that equals `name` ignoring case, in the entries' order.
+  std::vector<std::string> spellingsOf(std::string_view name);
   Text wholeHostPath(const Text& path, std::string_view diskName) const;
   // The entry's place in entries; entries.size() for a match that is not one of them.
   std::size_t positionOf(const Match& entry) const;
@@ -153,6 +155,14 @@ const Match* Listing::Index::firstAdmitted(std::string_view upper, SearchMask ma
     previous = &entry.name;
   }
   return nullptr;
+}
+
+std::vector<std::string> Listing::Index::spellingsOf(std::string_view name) {
+  std::vector<std::string> spellings;
+  for (std::uint32_t at = firstUpper(upperBytes(name)); at != noEntry; at = nextSameUpper_[at]) {
+    if (equalIgnoringCase(entries[at].diskName, name)) spellings.push_back(entries[at].diskName);
+  }
+  return spellings;
 }
 
 // The name as stored that resolving `written` here reaches ("" for none), when the listing can
@@ -314,11 +324,7 @@ std::string Listing::hostPathOfEntry(const Match& entry) const {
 
 std::optional<std::vector<std::string>> Listing::storedSpellings(std::string_view name) const {
   if (index_->hostDirectory.empty() || index_->unseenEntries) return std::nullopt;
-  std::vector<std::string> spellings;
-  for (const Match& entry : index_->entries) {
-    if (equalIgnoringCase(entry.diskName, name)) spellings.push_back(entry.diskName);
-  }
-  return spellings;
+  return index_->spellingsOf(name);
 }
 
 Text Listing::pathToName(const Text& path) const {
