@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "area/entry_name.h"
 #include "area/entry_writer.h"
@@ -39,14 +40,14 @@ std::string diskName(const Text& path) {
 // Whether the listed name's file exists; `found` is set to the entry when the name was looked up
 // as it stands. The listing finds names ignoring case.
 bool listedFileExists(const platform::Listing& listing, const Text& directory,
-                      std::string_view name, const platform::Match*& found) {
-  found = nullptr;
+                      std::string_view name, std::optional<platform::Match>& found) {
+  found.reset();
   if (std::ranges::any_of(name, isSeparator)) {
     return !platform::search(joinPath(directory, name), SearchMask::files).empty();
   }
   if (holdsEither(name, '*', '?')) return listing.anyMatch(name, SearchMask::files);
   found = listing.exactMatch(name, SearchMask::files);
-  return found != nullptr;
+  return found.has_value();
 }
 
 // The area's list: as kavren names it, the path to read and replace it by, and the temporary
@@ -163,7 +164,7 @@ class ListCheck {
   void check(std::string_view tested) {
     const auto name = entryName(tested);
     if (!name || *name == tempName) return;
-    const platform::Match* found = nullptr;
+    std::optional<platform::Match> found;
     missing_ = !listedFileExists(listing_, directory_, *name, found);
     if (!missing_) {
       listed_.add(*name, found);
@@ -278,15 +279,28 @@ Result<EntryList, FileFailure> openList(const Board& board, const Text& director
   return openForEntries(file, reader.style(), false, *rewritten);
 }
 
-void enterFiles(Board& board, const Text& directory, const platform::Listing& listing,
-                const ListedNames& listed, EntryList& list) {
-  DescriptionLines lines;
-  listing.forEachMatch("*.*", SearchMask::files, [&](const platform::Match& file) {
+// The files that take a line of the run's output, in the order a search returns them: every
+// file the list lacks, and under LOGSKIPPED the listed ones too. Each file of the area marks
+// the announcements that describe it as used.
+std::vector<platform::Match> filesToReport(Board& board, const platform::Listing& listing,
+                                           const ListedNames& listed) {
+  std::vector<platform::Match> reported;
+  listing.forEachEntry(SearchMask::files, [&](const platform::Match& file) {
     const std::string_view name = listing.upperName(file);
     board.dscs.markUsed(name);
     board.tics.markUsed(name);
     if (name.starts_with("FILES.")) return;
+    if (board.settings.logSkipped || !listed.contains(file, name)) reported.push_back(file);
+  });
+  platform::Listing::inSearchOrder(reported);
+  return reported;
+}
 
+void enterFiles(Board& board, const Text& directory, const platform::Listing& listing,
+                const ListedNames& listed, EntryList& list) {
+  DescriptionLines lines;
+  for (const platform::Match& file : filesToReport(board, listing, listed)) {
+    const std::string_view name = listing.upperName(file);
     auto prefix = [&] { return nameColumn(cut(name, 12)) + " : "; };
     if (listed.contains(file, name)) {
       if (board.settings.logSkipped) {
@@ -301,7 +315,7 @@ void enterFiles(Board& board, const Text& directory, const platform::Listing& li
       const NewFile newFile{*path, listing.hostPathOfEntry(file), file.name};
       platform::writeLine(writeEntry(newFile, board, list, lines));
     }
-  });
+  }
 }
 
 }  // namespace

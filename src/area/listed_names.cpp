@@ -2,8 +2,8 @@
 
 namespace kavren {
 
-void ListedNames::add(std::string_view name, const platform::Match* found) {
-  if (found != nullptr && equalIgnoringCase(found->name, name)) {
+void ListedNames::add(std::string_view name, const std::optional<platform::Match>& found) {
+  if (found && equalIgnoringCase(found->name, name)) {
     if (listing_.marked(*found)) return;
     admitItem(count_++);
     listing_.markName(*found);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "base/collection.h"
 #include "base/text.h"
@@ -17,8 +18,8 @@ class ListedNames {
   explicit ListedNames(platform::Listing& listing) : listing_(listing) {}
 
   // Takes a listed name whose file exists; `found` is the entry that looking the name up as it
-  // stands reached, null for a wildcard or a path.
-  void add(std::string_view name, const platform::Match* found);
+  // stands reached, none for a wildcard or a path.
+  void add(std::string_view name, const std::optional<platform::Match>& found);
   // Whether the list names the listing's entry `file`, whose returned name upper-cased is `upper`.
   bool contains(const platform::Match& file, std::string_view upper) const {
     return listing_.marked(file) || others_.contains(upper);

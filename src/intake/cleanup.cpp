@@ -47,8 +47,8 @@ void deleteTicFiles(const Text& ticDir, KillMode mode, const DescriptionList& ti
       if (deletable(record)) deleteIn(directory, record.sourceName);
     }
   } else if (mode == KillMode::yes) {
-    for (const platform::Match& match : filesIn(directory, "*.TIC")) {
-      deleteIn(directory, match.name, &tics);
+    for (const Text& name : fileNamesIn(directory, "*.TIC")) {
+      deleteIn(directory, name, &tics);
     }
   }
 }
@@ -84,9 +84,9 @@ void deleteDscFiles(const Text& directory, KillMode mode, const DescriptionList&
         if (named == used.end() || named->second.visit == visits) continue;
         named->second.visit = visits;
         for (const DescriptionRecord* record : named->second.records) {
-          const platform::Match* match =
+          const std::optional<platform::Match> match =
               listing.exactMatch(record->sourceName, platform::SearchMask::files);
-          if (match != nullptr) deleteListed(visited, listing, *match, record->sourceName);
+          if (match) deleteListed(visited, listing, *match, record->sourceName);
         }
       }
     } else if (mode == KillMode::yes) {

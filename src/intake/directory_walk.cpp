@@ -27,8 +27,12 @@ void walk(const Text& directory, const DirectoryVisit& visit, std::set<std::stri
 
 }  // namespace
 
-std::vector<platform::Match> filesIn(const Text& directory, std::string_view wildcard) {
-  return platform::Listing::read(directory).matches(wildcard, platform::SearchMask::files);
+std::vector<Text> fileNamesIn(const Text& directory, std::string_view wildcard) {
+  std::vector<Text> names;
+  platform::Listing::read(directory).forEachMatch(
+      wildcard, platform::SearchMask::files,
+      [&](const platform::Match& match) { names.emplace_back(match.name); });
+  return names;
 }
 
 void walkTree(const Text& directory, const DirectoryVisit& visit) {

@@ -9,8 +9,8 @@
 
 namespace kavren {
 
-// The files of the directory matching the wildcard, in byte order.
-std::vector<platform::Match> filesIn(const Text& directory, std::string_view wildcard);
+// The names of the directory's files matching the wildcard, in byte order.
+std::vector<Text> fileNamesIn(const Text& directory, std::string_view wildcard);
 
 // Calls visit(directory with its separator, its listing) for the directory and then, depth
 // first, for every subdirectory below it. Never enters a directory reached through a symbolic

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,13 +35,14 @@ std::string joinHost(std::string_view directory, std::string_view name);
 // The characters that the host's command interpreter reads as syntax inside a quoted argument.
 std::string_view commandSyntax();
 
-// The visible entries of a host directory, in the order the system gives them, and whether it
-// holds entries that no search shows (hidden ones aside). None for a directory it cannot read.
-struct DirectoryEntries {
-  std::vector<Match> visible;
-  bool unseen = false;
-};
-DirectoryEntries readDirectory(const std::string& hostDirectory);
+// Takes an entry of a directory as stored, whether it is a directory and whether a link; false
+// when no search can show it.
+using EntrySink = std::function<bool(std::string_view diskName, bool directory, bool throughLink)>;
+// Hands `take` the visible entries of a host directory (no hidden ones, a link as what it leads
+// to, nothing but files and directories), in the order the system gives them; whether the
+// directory holds entries that no search shows (hidden ones aside). None for a directory it
+// cannot read.
+bool readDirectory(const std::string& hostDirectory, const EntrySink& take);
 
 // A file opened for reading, by its descriptor; ENOENT when nothing (or a directory, which
 // reads as nothing) stands at the path. A regular file only: ELOOP for a link, EINVAL for

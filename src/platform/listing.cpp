@@ -1,4 +1,4 @@
-// The entries of a directory as the searches see them, read once by the host's Listing::read:
+// The entries of a directory as the searches see them, read once by the host's readDirectory:
 // matching, lookups ignoring case, and the program's own writes recorded in place.
 
 #include <algorithm>
@@ -26,7 +26,7 @@ bool admitted(const Match& match, SearchMask mask) {
 }
 
 bool inOrder(const Match& a, const Match& b) {
-  const int order = a.name.view().compare(b.name.view());
+  const int order = a.name.compare(b.name);
   return order != 0 ? order < 0 : a.diskName < b.diskName;
 }
 
@@ -37,130 +37,232 @@ std::uint64_t orderKey(std::string_view name) {
   return std::endian::native == std::endian::little ? __builtin_bswap64(key) : key;
 }
 
-// Positions 0 to n-1 in the order of the texts' keys, ties broken by `less` on positions.
-template <class TextAt, class Less>
-std::vector<std::uint32_t> sortedPositions(std::size_t count, TextAt textAt, Less less) {
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed(count);
-  for (std::uint32_t i = 0; i < count; ++i) keyed[i] = {orderKey(textAt(i)), i};
-  auto before = [&](const auto& a, const auto& b) {
-    return a.first != b.first ? a.first < b.first : less(a.second, b.second);
-  };
-  // Some file systems return their names in order already.
-  if (!std::is_sorted(keyed.begin(), keyed.end(), before)) {
-    std::sort(keyed.begin(), keyed.end(), before);
-  }
-  std::vector<std::uint32_t> positions(count);
-  for (std::size_t i = 0; i < count; ++i) positions[i] = keyed[i].second;
-  return positions;
-}
-
-// Room for the files kavren creates in a directory after reading it, so that recording them does
-// not move every entry to a larger block.
+// Room for the files kavren creates in a directory after reading it, so that recording them
+// moves no entry the matches taken before still view.
 constexpr std::size_t ownFilesRoom = 4;
-
-// Sorts positions rather than the entries themselves: an entry is two strings to move.
-void sortEntries(std::vector<Match>& entries) {
-  const std::vector<std::uint32_t> order = sortedPositions(
-      entries.size(), [&](std::size_t i) -> std::string_view { return entries[i].name; },
-      [&](std::uint32_t a, std::uint32_t b) { return inOrder(entries[a], entries[b]); });
-  std::vector<Match> sorted;
-  sorted.reserve(entries.size() + ownFilesRoom);
-  for (std::uint32_t position : order) sorted.push_back(std::move(entries[position]));
-  entries = std::move(sorted);
-}
 
 }  // namespace
 
-// The entries in their order, their upper-cased names and the groups of equal ones, and the
-// marks of the listing's user.
+void Listing::inSearchOrder(std::vector<Match>& entries) {
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed(entries.size());
+  for (std::uint32_t i = 0; i < entries.size(); ++i) keyed[i] = {orderKey(entries[i].name), i};
+  auto before = [&](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : inOrder(entries[a.second], entries[b.second]);
+  };
+  // Some file systems return their names in order already.
+  if (std::is_sorted(keyed.begin(), keyed.end(), before)) return;
+  std::sort(keyed.begin(), keyed.end(), before);
+  std::vector<Match> sorted;
+  sorted.reserve(entries.size());
+  for (const auto& [key, position] : keyed) sorted.push_back(entries[position]);
+  entries = std::move(sorted);
+}
+
+// The entries, each kept in one record of a single buffer: a head, the name upper-cased, the
+// name as returned when it differs from the name as stored, and the name as stored. A table
+// finds each upper-cased name's records, which are linked in a ring.
 class Listing::Index {
  public:
   std::string hostDirectory;
-  std::vector<Match> entries;  // sorted by name, then by the name as stored
   bool unseenEntries = false;  // entries no search shows, hidden ones aside
 
-  void build();
-  const Match* firstAdmitted(std::string_view upper, SearchMask mask);
+  // Takes an entry the host read; false when the build cannot see its name.
+  bool take(std::string_view diskName, bool directory, bool throughLink);
+  void makeRoom() { records_.reserve(records_.size() + ownFilesRoom * maxRecord); }
+
+  Match matchAt(std::uint32_t place) const;
+  std::string_view upperName(std::uint32_t place) const {
+    return {records_.data() + place + sizeof(Head), headAt(place).nameSize};
+  }
+  // Hands `visit` each entry a search shows, in the records' order.
+  void forEachShown(const std::function<void(const Match&)>& visit);
+  std::optional<Match> firstAdmitted(std::string_view upper, SearchMask mask);
   std::optional<std::string_view> storedNameReached(std::string_view written);
-  // Every entry's name as stored that equals `name` ignoring case, in the entries' order.
+  // Every entry's name as stored that equals `name` ignoring case, in search order.
   std::vector<std::string> spellingsOf(std::string_view name);
   Text wholeHostPath(const Text& path, std::string_view diskName) const;
-  // The entry's place in entries; entries.size() for a match that is not one of them.
-  std::size_t positionOf(const Match& entry) const;
-  std::string_view upperName(std::size_t at) const { return upperNames_[at]; }
-  bool markName(std::size_t at);
-  bool marked(std::size_t at) const { return marked_[at] != 0; }
-  void recordCreated(Match created);
-  void recordRemoved(std::size_t at);
+  bool markName(std::uint32_t place);
+  bool marked(std::uint32_t place) const { return (headAt(place).flags & markedFlag) != 0; }
+  void recordCreated(std::string_view diskName, const Text& name);
+  void recordRemoved(std::string_view diskName);
 
  private:
-  static constexpr std::uint32_t noEntry = UINT32_MAX;
-  // The upper-cased name of an entry: the texts of upperGroups_.
+  static constexpr std::uint32_t noPlace = UINT32_MAX;
+  static constexpr std::uint8_t directoryFlag = 1, linkFlag = 2, markedFlag = 4, removedFlag = 8,
+                                storedNameFlag = 16;  // the name returned is the name as stored
+  struct Head {
+    std::uint32_t nextSameUpper;  // the ring of equal upper-cased names; itself when alone
+    std::uint8_t nameSize;
+    std::uint8_t diskSize;
+    std::uint8_t flags;
+    std::uint8_t unused;
+  };
+  static constexpr std::size_t maxRecord = sizeof(Head) + 3 * 255 + alignof(Head);
   struct UpperAt {
     const Index* index;
-    std::string_view operator()(std::size_t position) const { return index->upperNames_[position]; }
+    std::string_view operator()(std::size_t place) const {
+      return index->upperName(static_cast<std::uint32_t>(place));
+    }
   };
-  UpperAt upperAt() const { return {this}; }
+
+  Head headAt(std::uint32_t place) const {
+    Head head;
+    std::memcpy(&head, records_.data() + place, sizeof head);
+    return head;
+  }
+  void setHead(std::uint32_t place, const Head& head) {
+    std::memcpy(records_.data() + place, &head, sizeof head);
+  }
+  std::uint32_t nextPlace(std::uint32_t place) const;
+  std::uint32_t append(std::string_view diskName, std::string_view name, std::uint8_t flags);
+  void link(std::uint32_t place);
   std::uint32_t firstUpper(std::string_view upper);
   void indexGroups();
+  // The live entries of the place's ring, in search order.
+  std::vector<Match> ringOf(std::uint32_t place) const;
+  bool shownBefore(const Match& entry) const;
 
-  std::vector<std::string> upperNames_;  // the entries' names upper-cased, beside entries
-  std::vector<char> marked_;             // beside entries: marked by markName
-  // Beside entries: the next entry of the same upper-cased name, in their order.
-  std::vector<std::uint32_t> nextSameUpper_;
-  // upper-cased name -> the first of its entries
-  PositionTable upperGroups_;
+  std::string records_;
+  std::size_t count_ = 0;
+  PositionTable upperGroups_;  // upper-cased name -> the place of one of its records
   bool groupsStale_ = true;
   bool anyMarked_ = false;
 };
 
-// The first entry whose upper-cased name is `upper`; `noEntry` when none has it.
-std::uint32_t Listing::Index::firstUpper(std::string_view upper) {
-  if (groupsStale_) indexGroups();
-  const std::size_t first = upperGroups_.find(upper, PositionTable::hashOf(upper), upperAt());
-  return first == PositionTable::none ? noEntry : static_cast<std::uint32_t>(first);
+std::uint32_t Listing::Index::nextPlace(std::uint32_t place) const {
+  const Head head = headAt(place);
+  std::size_t size = sizeof(Head) + head.nameSize + head.diskSize;
+  if ((head.flags & storedNameFlag) == 0) size += head.nameSize;
+  return static_cast<std::uint32_t>(place +
+                                    (size + alignof(Head) - 1) / alignof(Head) * alignof(Head));
 }
 
-void Listing::Index::build() {
-  sortEntries(entries);
-  upperNames_.clear();
-  upperNames_.reserve(entries.size() + ownFilesRoom);
-  for (const Match& entry : entries) upperNames_.push_back(upperBytes(entry.name));
-  marked_.reserve(entries.size() + ownFilesRoom);
-  marked_.assign(entries.size(), 0);
-  nextSameUpper_.reserve(entries.size() + ownFilesRoom);
-  nextSameUpper_.assign(entries.size(), noEntry);
-  groupsStale_ = true;
+std::uint32_t Listing::Index::append(std::string_view diskName, std::string_view name,
+                                     std::uint8_t flags) {
+  const auto place = static_cast<std::uint32_t>(records_.size());
+  if (name == diskName) flags |= storedNameFlag;
+  const Head head{place, static_cast<std::uint8_t>(name.size()),
+                  static_cast<std::uint8_t>(diskName.size()), flags, 0};
+  records_.append(sizeof head, '\0');
+  setHead(place, head);
+  for (const char c : name) records_.push_back(upperCase(c));
+  if ((flags & storedNameFlag) == 0) records_.append(name);
+  records_.append(diskName);
+  records_.resize(nextPlace(place), '\0');
+  ++count_;
+  return place;
 }
 
-// Each upper-cased name once, at the first of its entries, which chain on in their order. Built
-// at the first lookup after a change, as kavren's own writes come in pairs before the lookups.
+bool Listing::Index::take(std::string_view diskName, bool directory, bool throughLink) {
+  const std::optional<Text> name = build::searchName(diskName);
+  // Places are 32 bits: a directory beyond them shows the entries that fit.
+  if (!name || diskName.size() > 255 || records_.size() > UINT32_MAX - maxRecord) return false;
+  append(diskName, *name,
+         static_cast<std::uint8_t>((directory ? directoryFlag : 0) | (throughLink ? linkFlag : 0)));
+  return true;
+}
+
+Match Listing::Index::matchAt(std::uint32_t place) const {
+  const Head head = headAt(place);
+  const char* upper = records_.data() + place + sizeof(Head);
+  const char* disk =
+      upper + head.nameSize + ((head.flags & storedNameFlag) != 0 ? 0 : head.nameSize);
+  const std::string_view diskName(disk, head.diskSize);
+  const std::string_view name = (head.flags & storedNameFlag) != 0
+                                    ? diskName
+                                    : std::string_view(upper + head.nameSize, head.nameSize);
+  return {name, diskName, (head.flags & directoryFlag) != 0, (head.flags & linkFlag) != 0, place};
+}
+
+// Puts the record into the ring of its upper-cased name.
+void Listing::Index::link(std::uint32_t place) {
+  const std::string_view upper = upperName(place);
+  const std::size_t other =
+      upperGroups_.set(upper, PositionTable::hashOf(upper), UpperAt{this}, place);
+  if (other == PositionTable::none) return;
+  const auto joined = static_cast<std::uint32_t>(other);
+  Head head = headAt(place), ring = headAt(joined);
+  head.nextSameUpper = ring.nextSameUpper;
+  ring.nextSameUpper = place;
+  setHead(place, head);
+  setHead(joined, ring);
+}
+
+// Each upper-cased name once, at one of its records. Built at the first lookup, as kavren's own
+// writes come in pairs before the lookups.
 void Listing::Index::indexGroups() {
   groupsStale_ = false;
-  upperGroups_.reset(entries.size());
-  // From the last entry back, each one becomes the first of its name, ahead of the later ones.
-  for (std::size_t i = entries.size(); i-- > 0;) {
-    const std::string& upper = upperNames_[i];
-    const std::uint32_t hash = PositionTable::hashOf(upper);
-    const std::size_t later = upperGroups_.set(upper, hash, upperAt(), i);
-    nextSameUpper_[i] = later == PositionTable::none ? noEntry : static_cast<std::uint32_t>(later);
+  upperGroups_.reset(count_ + ownFilesRoom);
+  for (std::uint32_t place = 0; place < records_.size(); place = nextPlace(place)) {
+    if ((headAt(place).flags & removedFlag) == 0) link(place);
   }
 }
 
-const Match* Listing::Index::firstAdmitted(std::string_view upper, SearchMask mask) {
-  const Text* previous = nullptr;
-  for (std::uint32_t at = firstUpper(upper); at != noEntry; at = nextSameUpper_[at]) {
-    const Match& entry = entries[at];
-    if ((previous == nullptr || *previous != entry.name) && admitted(entry, mask)) return &entry;
-    previous = &entry.name;
+// A record of the upper-cased name `upper`; `noPlace` when none has it.
+std::uint32_t Listing::Index::firstUpper(std::string_view upper) {
+  if (groupsStale_) indexGroups();
+  const std::size_t found = upperGroups_.find(upper, PositionTable::hashOf(upper), UpperAt{this});
+  return found == PositionTable::none ? noPlace : static_cast<std::uint32_t>(found);
+}
+
+std::vector<Match> Listing::Index::ringOf(std::uint32_t place) const {
+  std::vector<Match> ring;
+  std::uint32_t at = place;
+  do {
+    if ((headAt(at).flags & removedFlag) == 0) ring.push_back(matchAt(at));
+    at = headAt(at).nextSameUpper;
+  } while (at != place);
+  std::sort(ring.begin(), ring.end(), inOrder);
+  return ring;
+}
+
+// Whether another spelling of the entry's returned name comes before it in search order.
+bool Listing::Index::shownBefore(const Match& entry) const {
+  for (std::uint32_t at = headAt(entry.place).nextSameUpper; at != entry.place;
+       at = headAt(at).nextSameUpper) {
+    const Match other = matchAt(at);
+    if ((headAt(at).flags & removedFlag) == 0 && other.name == entry.name &&
+        inOrder(other, entry)) {
+      return true;
+    }
   }
-  return nullptr;
+  return false;
+}
+
+// Entries of equal returned names (kavren-dos shows foo.zip and FOO.ZIP both as FOO.ZIP) come
+// once: the first spelling in byte order, the one that opening the name reaches.
+void Listing::Index::forEachShown(const std::function<void(const Match&)>& visit) {
+  if (groupsStale_) indexGroups();
+  for (std::uint32_t place = 0; place < records_.size(); place = nextPlace(place)) {
+    const Head head = headAt(place);
+    if ((head.flags & removedFlag) != 0) continue;
+    const Match entry = matchAt(place);
+    if (head.nextSameUpper == place || !shownBefore(entry)) visit(entry);
+  }
+}
+
+std::optional<Match> Listing::Index::firstAdmitted(std::string_view upper, SearchMask mask) {
+  const std::uint32_t first = firstUpper(upper);
+  if (first == noPlace) return std::nullopt;
+  const Head head = headAt(first);
+  if (head.nextSameUpper == first) {
+    const Match entry = matchAt(first);
+    if ((head.flags & removedFlag) != 0 || !admitted(entry, mask)) return std::nullopt;
+    return entry;
+  }
+  const std::vector<Match> ring = ringOf(first);
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    if ((i == 0 || ring[i - 1].name != ring[i].name) && admitted(ring[i], mask)) return ring[i];
+  }
+  return std::nullopt;
 }
 
 std::vector<std::string> Listing::Index::spellingsOf(std::string_view name) {
   std::vector<std::string> spellings;
-  for (std::uint32_t at = firstUpper(upperBytes(name)); at != noEntry; at = nextSameUpper_[at]) {
-    if (equalIgnoringCase(entries[at].diskName, name)) spellings.push_back(entries[at].diskName);
+  const std::uint32_t first = firstUpper(upperBytes(name));
+  if (first == noPlace) return spellings;
+  for (const Match& entry : ringOf(first)) {
+    if (equalIgnoringCase(entry.diskName, name)) spellings.emplace_back(entry.diskName);
   }
   return spellings;
 }
@@ -170,16 +272,21 @@ std::vector<std::string> Listing::Index::spellingsOf(std::string_view name) {
 std::optional<std::string_view> Listing::Index::storedNameReached(std::string_view written) {
   // An entry the listing does not hold might be the spelling that resolving the name reaches.
   if (hostDirectory.empty() || unseenEntries || written.starts_with('.')) return std::nullopt;
-  const std::string upper = upperBytes(written);
+  const std::uint32_t first = firstUpper(upperBytes(written));
+  if (first == noPlace) return std::string_view();
   // The spelling as written, else the first in byte order.
-  const std::string* reached = nullptr;
-  for (std::uint32_t at = firstUpper(upper); at != noEntry; at = nextSameUpper_[at]) {
-    const std::string& stored = entries[at].diskName;
-    if (!equalIgnoringCase(stored, written)) continue;
-    if (stored == written) return stored;
-    if (reached == nullptr || stored < *reached) reached = &stored;
-  }
-  return reached == nullptr ? std::string_view() : std::string_view(*reached);
+  std::string_view reached;
+  std::uint32_t at = first;
+  do {
+    const std::string_view stored = matchAt(at).diskName;
+    const bool live = (headAt(at).flags & removedFlag) == 0;
+    if (live && equalIgnoringCase(stored, written)) {
+      if (stored == written) return stored;
+      if (reached.empty() || stored < reached) reached = stored;
+    }
+    at = headAt(at).nextSameUpper;
+  } while (at != first);
+  return reached;
 }
 
 // The host path of the stored name in this directory; `path` where either would be cut, and
@@ -193,65 +300,56 @@ Text Listing::Index::wholeHostPath(const Text& path, std::string_view diskName) 
   return Text(host);
 }
 
-std::size_t Listing::Index::positionOf(const Match& entry) const {
-  const std::less<const Match*> before;
-  if (before(&entry, entries.data()) || !before(&entry, entries.data() + entries.size())) {
-    return entries.size();
-  }
-  return static_cast<std::size_t>(&entry - entries.data());
-}
-
-bool Listing::Index::markName(std::size_t at) {
-  if (marked_[at] != 0) return false;
-  if (groupsStale_) indexGroups();
-  for (auto same = static_cast<std::uint32_t>(at); same != noEntry; same = nextSameUpper_[same]) {
-    marked_[same] = 1;
-  }
+// Marks the entry and the spellings of its name that a search shows after it.
+bool Listing::Index::markName(std::uint32_t place) {
+  if (marked(place)) return false;
   anyMarked_ = true;
+  if (headAt(place).nextSameUpper == place) {
+    Head head = headAt(place);
+    head.flags |= markedFlag;
+    setHead(place, head);
+    return true;
+  }
+  const Match entry = matchAt(place);
+  for (const Match& same : ringOf(place)) {
+    if (inOrder(same, entry)) continue;
+    Head head = headAt(same.place);
+    head.flags |= markedFlag;
+    setHead(same.place, head);
+  }
   return true;
 }
 
-void Listing::Index::recordCreated(Match created) {
-  char mark = 0;
-  for (std::uint32_t same = anyMarked_ ? firstUpper(upperBytes(created.name)) : noEntry;
-       same != noEntry && mark == 0; same = nextSameUpper_[same]) {
-    mark = marked_[same];
+void Listing::Index::recordCreated(std::string_view diskName, const Text& name) {
+  const std::uint32_t first = firstUpper(upperBytes(name));
+  std::uint8_t mark = 0;
+  for (std::uint32_t at = first; at != noPlace;) {
+    const Head head = headAt(at);
+    if (matchAt(at).diskName == diskName) {
+      if ((head.flags & removedFlag) == 0) return;
+      // Created again after kavren removed it: the record comes back.
+      setHead(at, Head{head.nextSameUpper, head.nameSize, head.diskSize,
+                       static_cast<std::uint8_t>(head.flags & ~removedFlag), 0});
+      return;
+    }
+    if ((head.flags & removedFlag) == 0) mark |= head.flags & markedFlag;
+    at = head.nextSameUpper == first ? noPlace : head.nextSameUpper;
   }
-  auto position = std::lower_bound(entries.begin(), entries.end(), created, inOrder);
-  if (position != entries.end() && position->diskName == created.diskName) return;
-  const auto at = static_cast<std::size_t>(position - entries.begin());
-  const auto offset = static_cast<std::ptrdiff_t>(at);
-  upperNames_.insert(upperNames_.begin() + offset, upperBytes(created.name));
-  entries.insert(position, std::move(created));
-  marked_.insert(marked_.begin() + offset, mark);
-  nextSameUpper_.insert(nextSameUpper_.begin() + offset, noEntry);
-  if (groupsStale_) return;
-  // Kept up to date rather than rebuilt: the lookups of a list check follow this record.
-  for (std::uint32_t& next : nextSameUpper_) next += next != noEntry && next >= at ? 1 : 0;
-  upperGroups_.shiftFrom(at);
-  const std::string& upper = upperNames_[at];
-  const std::uint32_t hash = PositionTable::hashOf(upper);
-  const std::size_t first = upperGroups_.find(upper, hash, upperAt());
-  if (first == PositionTable::none || first > at) {
-    nextSameUpper_[at] = first == PositionTable::none ? noEntry : static_cast<std::uint32_t>(first);
-    upperGroups_.set(upper, hash, upperAt(), at);
-    return;
-  }
-  auto before = static_cast<std::uint32_t>(first);
-  while (nextSameUpper_[before] != noEntry && nextSameUpper_[before] < at) {
-    before = nextSameUpper_[before];
-  }
-  nextSameUpper_[at] = nextSameUpper_[before];
-  nextSameUpper_[before] = static_cast<std::uint32_t>(at);
+  link(append(diskName, name, anyMarked_ ? mark : 0));
 }
 
-void Listing::Index::recordRemoved(std::size_t at) {
-  const auto offset = static_cast<std::ptrdiff_t>(at);
-  entries.erase(entries.begin() + offset);
-  upperNames_.erase(upperNames_.begin() + offset);
-  marked_.erase(marked_.begin() + offset);
-  nextSameUpper_.erase(nextSameUpper_.begin() + offset);
-  groupsStale_ = true;
+void Listing::Index::recordRemoved(std::string_view diskName) {
+  const std::optional<Text> name = build::searchName(diskName);
+  const std::uint32_t first = name ? firstUpper(upperBytes(*name)) : noPlace;
+  for (std::uint32_t at = first; at != noPlace;) {
+    Head head = headAt(at);
+    if (matchAt(at).diskName == diskName) {
+      head.flags |= removedFlag;
+      setHead(at, head);
+      return;
+    }
+    at = head.nextSameUpper == first ? noPlace : head.nextSameUpper;
+  }
 }
 
 Listing::Listing() : index_(std::make_unique<Index>()) {}
@@ -264,11 +362,12 @@ Listing Listing::read(std::string_view directory) {
   Index& index = *listing.index_;
   index.hostDirectory = hostPath(directory);
   if (!index.hostDirectory.empty()) {
-    host::DirectoryEntries read = host::readDirectory(index.hostDirectory);
-    index.entries = std::move(read.visible);
-    index.unseenEntries = read.unseen;
+    index.unseenEntries = host::readDirectory(
+        index.hostDirectory, [&index](std::string_view diskName, bool isDirectory, bool link) {
+          return index.take(diskName, isDirectory, link);
+        });
   }
-  index.build();
+  index.makeRoom();
   return listing;
 }
 
@@ -276,26 +375,29 @@ const std::string& Listing::hostDirectory() const {
   return index_->hostDirectory;
 }
 
-// Entries of equal returned names (kavren-dos shows foo.zip and FOO.ZIP both as FOO.ZIP) come
-// once: the first spelling in byte order, the one that opening the name reaches.
+void Listing::forEachEntry(SearchMask mask, const std::function<void(const Match&)>& visit) const {
+  host::checkInterrupt();
+  index_->forEachShown([&](const Match& entry) {
+    if (admitted(entry, mask)) visit(entry);
+  });
+}
+
 void Listing::forEachMatch(std::string_view wildcard, SearchMask mask,
                            const std::function<void(const Match&)>& visit) const {
-  host::checkInterrupt();
-  // Either build's "*.*" matches every name.
-  const bool everything = wildcard == "*.*";
-  const std::vector<Match>& entries = index_->entries;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const Match& entry = entries[i];
-    if (i > 0 && entries[i - 1].name == entry.name) continue;
-    if (admitted(entry, mask) && (everything || build::wildcardMatches(wildcard, entry.name))) {
-      visit(entry);
-    }
-  }
+  for (const Match& match : matches(wildcard, mask)) visit(match);
 }
 
 std::vector<Match> Listing::matches(std::string_view wildcard, SearchMask mask) const {
+  host::checkInterrupt();
+  // Either build's "*.*" matches every name.
+  const bool everything = wildcard == "*.*";
   std::vector<Match> found;
-  forEachMatch(wildcard, mask, [&](const Match& match) { found.push_back(match); });
+  index_->forEachShown([&](const Match& entry) {
+    if (admitted(entry, mask) && (everything || build::wildcardMatches(wildcard, entry.name))) {
+      found.push_back(entry);
+    }
+  });
+  inSearchOrder(found);
   return found;
 }
 
@@ -303,12 +405,12 @@ bool Listing::anyMatch(std::string_view wildcard, SearchMask mask) const {
   host::checkInterrupt();
   const std::optional<Text> exact = build::exactName(wildcard);
   if (!exact) return !matches(wildcard, mask).empty();
-  return index_->firstAdmitted(*exact, mask) != nullptr;
+  return index_->firstAdmitted(*exact, mask).has_value();
 }
 
-const Match* Listing::exactMatch(std::string_view name, SearchMask mask) const {
+std::optional<Match> Listing::exactMatch(std::string_view name, SearchMask mask) const {
   const std::optional<Text> exact = build::exactName(name);
-  return exact ? index_->firstAdmitted(*exact, mask) : nullptr;
+  return exact ? index_->firstAdmitted(*exact, mask) : std::nullopt;
 }
 
 Text Listing::pathToEntry(const Text& path, const Match& entry) const {
@@ -335,33 +437,25 @@ Text Listing::pathToName(const Text& path) const {
 }
 
 std::string_view Listing::upperName(const Match& entry) const {
-  const std::size_t at = index_->positionOf(entry);
-  return at < index_->entries.size() ? index_->upperName(at) : std::string_view();
+  return index_->upperName(entry.place);
 }
 
 bool Listing::markName(const Match& entry) {
-  const std::size_t at = index_->positionOf(entry);
-  return at < index_->entries.size() && index_->markName(at);
+  return index_->markName(entry.place);
 }
 
 bool Listing::marked(const Match& entry) const {
-  const std::size_t at = index_->positionOf(entry);
-  return at < index_->entries.size() && index_->marked(at);
+  return index_->marked(entry.place);
 }
 
 void Listing::recordCreated(std::string_view diskName) {
   std::optional<Text> name = build::searchName(diskName);
   if (diskName.starts_with('.') || !name) return;
-  index_->recordCreated(Match{*name, std::string(diskName), false, false});
+  index_->recordCreated(diskName, *name);
 }
 
 void Listing::recordRemoved(std::string_view diskName) {
-  const std::vector<Match>& entries = index_->entries;
-  auto removed = std::find_if(entries.begin(), entries.end(),
-                              [&](const Match& entry) { return entry.diskName == diskName; });
-  if (removed != entries.end()) {
-    index_->recordRemoved(static_cast<std::size_t>(removed - entries.begin()));
-  }
+  index_->recordRemoved(diskName);
 }
 
 bool directoryAt(std::string_view path) {

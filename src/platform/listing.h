@@ -4,6 +4,7 @@
 // looked up by name without regard to letter case.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,17 +18,19 @@ namespace kavren::platform {
 
 enum class SearchMask { files, filesAndDirectories };
 
-// One entry as a directory search returns it. Hidden entries (a leading point) and system
-// entries (neither a regular file nor a directory, dangling links included) never appear.
+// One entry as a directory search returns it, a view of its listing's storage: valid while the
+// listing lives. Hidden entries (a leading point) and system entries (neither a regular file nor
+// a directory, dangling links included) never appear.
 struct Match {
-  Text name;             // as the search returns it (kavren-dos: the 8.3 name, upper case)
-  std::string diskName;  // the entry's name as stored
+  std::string_view name;      // as the search returns it (kavren-dos: the 8.3 name, upper case)
+  std::string_view diskName;  // the entry's name as stored
   bool directory = false;
   bool throughLink = false;  // the entry is a symbolic link (to a file or a directory)
+  std::uint32_t place = 0;   // where its listing keeps it
 };
 
-// The visible entries of one directory, read once, in byte order of their names. Answers any
-// number of searches in that directory without reading it again.
+// The visible entries of one directory, read once, kept in the order the system gives them.
+// Answers any number of searches in that directory without reading it again.
 class Listing {
  public:
   // An unreadable or missing directory gives an empty listing.
@@ -41,14 +44,18 @@ class Listing {
   // Every entry whose name matches the wildcard mask (last component only) under the search
   // mask, in byte order.
   std::vector<Match> matches(std::string_view wildcard, SearchMask mask) const;
-  // The same matches, handed to `visit` one by one without copies; the listing must not change
-  // meanwhile.
+  // The same matches, handed to `visit` one by one; the listing must not change meanwhile.
   void forEachMatch(std::string_view wildcard, SearchMask mask,
                     const std::function<void(const Match&)>& visit) const;
+  // The entries matches("*.*", mask) returns, in no particular order: for a walk that puts only
+  // some of them in order (inSearchOrder). The listing must not change meanwhile.
+  void forEachEntry(SearchMask mask, const std::function<void(const Match&)>& visit) const;
+  // Puts some of this listing's entries in the order matches() returns them.
+  static void inSearchOrder(std::vector<Match>& entries);
   // Whether matches() would return anything; an exact name costs a lookup, not a walk.
   bool anyMatch(std::string_view wildcard, SearchMask mask) const;
-  // The entry matches() would return first for a name without wildcards; null when none.
-  const Match* exactMatch(std::string_view name, SearchMask mask) const;
+  // The entry matches() would return first for a name without wildcards; none when none.
+  std::optional<Match> exactMatch(std::string_view name, SearchMask mask) const;
   // The name of one of this listing's entries upper-cased, as its lookups compare it.
   std::string_view upperName(const Match& entry) const;
 
@@ -59,7 +66,8 @@ class Listing {
   // Whether markName() marked the entry, one of this listing's.
   bool marked(const Match& entry) const;
 
-  // Records a file that kavren itself created or removed in this directory since the read.
+  // Records a file that kavren itself created or removed in this directory since the read. The
+  // matches taken before stay valid.
   void recordCreated(std::string_view diskName);
   void recordRemoved(std::string_view diskName);
 
@@ -85,8 +93,8 @@ class Listing {
   std::unique_ptr<Index> index_;
 };
 
-// A directory search for `pattern` (directory + wildcard): every match, in byte order. A
-// directory that cannot be read yields none.
+// A directory search for `pattern` (directory + wildcard): every match, in byte order, valid
+// until the next search. A directory that cannot be read yields none.
 std::vector<Match> search(std::string_view pattern, SearchMask mask);
 
 // Whether the first entry a search for the path finds is a directory.

@@ -20,54 +20,48 @@ namespace kavren::platform {
 
 namespace {
 
-// The entry as a search shows it; nothing for a hidden or system entry, or a name the build
-// cannot see.
-std::optional<Match> visibleEntry(int directory, const std::string& diskName, unsigned char type) {
-  if (diskName.starts_with('.')) return std::nullopt;
-  std::optional<Text> name = build::searchName(diskName);
-  if (!name) return std::nullopt;
-  Match match{std::move(*name), diskName, type == DT_DIR, type == DT_LNK};
-  if (type != DT_REG && type != DT_DIR) {
-    struct stat status;
-    if (type == DT_UNKNOWN &&
-        fstatat(directory, diskName.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
-      match.throughLink = S_ISLNK(status.st_mode);
-    }
-    if (fstatat(directory, diskName.c_str(), &status, 0) != 0) return std::nullopt;
-    if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) return std::nullopt;
-    match.directory = S_ISDIR(status.st_mode);
+// Whether a search shows the entry: not hidden, a regular file or a directory (a link as what it
+// leads to); its kind when it does.
+struct EntryKind {
+  bool visible = false;
+  bool directory = false;
+  bool throughLink = false;
+};
+
+EntryKind kindOf(int directory, const char* diskName, unsigned char type) {
+  if (diskName[0] == '.') return {};
+  if (type == DT_REG || type == DT_DIR) return {true, type == DT_DIR, false};
+  EntryKind kind{false, false, type == DT_LNK};
+  struct stat status;
+  if (type == DT_UNKNOWN && fstatat(directory, diskName, &status, AT_SYMLINK_NOFOLLOW) == 0) {
+    kind.throughLink = S_ISLNK(status.st_mode);
   }
-  return match;
+  if (fstatat(directory, diskName, &status, 0) != 0) return kind;
+  kind.visible = S_ISREG(status.st_mode) || S_ISDIR(status.st_mode);
+  kind.directory = S_ISDIR(status.st_mode);
+  return kind;
 }
 
 }  // namespace
 
 namespace host {
 
-DirectoryEntries readDirectory(const std::string& hostDirectory) {
-  DirectoryEntries read;
+bool readDirectory(const std::string& hostDirectory, const EntrySink& take) {
   DIR* stream = opendir(hostDirectory.c_str());
-  if (stream == nullptr) return read;
+  if (stream == nullptr) return false;
   struct stat status;
   const bool statusKnown = fstat(dirfd(stream), &status) == 0;
-  // Read first and made entries after, so that the entries are placed once.
+  bool unseen = false;
   std::vector<std::string> names;
-  std::vector<unsigned char> types;
   while (const dirent* entry = readdir(stream)) {
     names.emplace_back(entry->d_name);
-    types.push_back(entry->d_type);
-  }
-  read.visible.reserve(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (auto match = visibleEntry(dirfd(stream), names[i], types[i])) {
-      read.visible.push_back(std::move(*match));
-    } else if (!names[i].starts_with('.')) {
-      read.unseen = true;
-    }
+    const EntryKind kind = kindOf(dirfd(stream), entry->d_name, entry->d_type);
+    const bool shown = kind.visible && take(entry->d_name, kind.directory, kind.throughLink);
+    unseen = unseen || (!shown && entry->d_name[0] != '.');
   }
   closedir(stream);
   if (statusKnown) keepDirectoryNames(hostDirectory, status, std::move(names));
-  return read;
+  return unseen;
 }
 
 }  // namespace host
@@ -115,7 +109,8 @@ void forgetSearchedDirectory() {
 std::vector<Match> search(std::string_view pattern, SearchMask mask) {
   pattern = host::cutName(pattern);
   std::size_t directory = directoryLength(pattern);
-  Listing fresh;
+  // Kept until the next search: the matches are views of it.
+  static Listing fresh;
   return searchedListing(pattern.substr(0, directory), fresh)
       .matches(pattern.substr(directory), mask);
 }

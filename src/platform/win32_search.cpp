@@ -19,44 +19,40 @@ bool isDotEntry(std::string_view name) {
   return name == "." || name == "..";
 }
 
-// The entry as a search shows it; nothing for "." and "..", a hidden or system entry, a link that
-// leads nowhere, a name the build cannot see, or one the code page cannot spell (the system puts a
-// '?' for each character it lacks, which no file name holds).
-std::optional<Match> visibleEntry(const std::string& directory, const WIN32_FIND_DATAA& found) {
+// Whether a search shows the entry: not "." or "..", not hidden or system, not a link that
+// leads nowhere, and a name the code page can spell (the system puts a '?' for each character it
+// lacks, which no file name holds).
+bool shown(const std::string& directory, const WIN32_FIND_DATAA& found,
+           const host::EntrySink& take) {
   std::string_view diskName = found.cFileName;
   DWORD attributes = found.dwFileAttributes;
-  if (isDotEntry(diskName)) return std::nullopt;
-  if ((attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) return std::nullopt;
-  if (diskName.find('?') != std::string_view::npos) return std::nullopt;
-  std::optional<Text> name = build::searchName(diskName);
-  if (!name) return std::nullopt;
+  if (isDotEntry(diskName)) return false;
+  if ((attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) return false;
+  if (diskName.find('?') != std::string_view::npos) return false;
   const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   if (link) {
     attributes = win32::attributesOf(host::joinHost(directory, diskName));
-    if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
   }
-  return Match{*name, std::string(diskName), win32::isDirectory(attributes), link};
+  return take(diskName, win32::isDirectory(attributes), link);
 }
 
 }  // namespace
 
 namespace host {
 
-DirectoryEntries readDirectory(const std::string& hostDirectory) {
-  DirectoryEntries read;
+bool readDirectory(const std::string& hostDirectory, const EntrySink& take) {
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileExA(joinHost(hostDirectory, "*").c_str(), FindExInfoBasic, &found,
                                    FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-  if (search == INVALID_HANDLE_VALUE) return read;
+  if (search == INVALID_HANDLE_VALUE) return false;
+  bool unseen = false;
   do {
-    if (auto match = visibleEntry(hostDirectory, found)) {
-      read.visible.push_back(std::move(*match));
-    } else if (!isDotEntry(found.cFileName)) {
-      read.unseen = true;
-    }
+    const bool taken = shown(hostDirectory, found, take);
+    unseen = unseen || (!taken && !isDotEntry(found.cFileName));
   } while (FindNextFileA(search, &found) != 0);
   FindClose(search);
-  return read;
+  return unseen;
 }
 
 }  // namespace host
@@ -64,7 +60,10 @@ DirectoryEntries readDirectory(const std::string& hostDirectory) {
 std::vector<Match> search(std::string_view pattern, SearchMask mask) {
   pattern = host::cutName(pattern);
   std::size_t directory = directoryLength(pattern);
-  return Listing::read(pattern.substr(0, directory)).matches(pattern.substr(directory), mask);
+  // Kept until the next search: the matches are views of it.
+  static Listing searched;
+  searched = Listing::read(pattern.substr(0, directory));
+  return searched.matches(pattern.substr(directory), mask);
 }
 
 }  // namespace kavren::platform

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -26,12 +27,13 @@ void fillListedNames(const std::string& directory, int extra) {
     for (int i = 0; i < found; ++i) {
       const Text name(testing::numbered("F", i));
       names.add(name, listing.exactMatch(name, platform::SearchMask::files));
-      names.add(Text(testing::numbered("OTHER\\", i)), nullptr);
+      names.add(Text(testing::numbered("OTHER\\", i)), std::nullopt);
     }
   }
-  for (int i = 0; i < extra; ++i) names.add(Text(testing::numbered("NEW", i)), nullptr);
-  const platform::Match* last = listing.exactMatch("F8189", platform::SearchMask::files);
-  std::_Exit(last != nullptr && names.contains(*last, Text("F8189")) ? 0 : 1);
+  for (int i = 0; i < extra; ++i) names.add(Text(testing::numbered("NEW", i)), std::nullopt);
+  const std::optional<platform::Match> last =
+      listing.exactMatch("F8189", platform::SearchMask::files);
+  std::_Exit(last && names.contains(*last, Text("F8189")) ? 0 : 1);
 }
 
 TEST(DosListedNames, LimitCountsDistinctNames) {

@@ -17,8 +17,8 @@ TEST(ListedNames, FoundNameCoversEverySpellingOfIt) {
   platform::Listing listing = platform::Listing::read(dir.path());
   ListedNames names(listing);
   names.add(Text("B.ZIP"), listing.exactMatch("B.ZIP", SearchMask::files));
-  names.add(Text("*.ZIP"), nullptr);
-  names.add(Text("D.ZIP"), nullptr);
+  names.add(Text("*.ZIP"), std::nullopt);
+  names.add(Text("D.ZIP"), std::nullopt);
   listing.recordCreated("b.Zip");
 
   // Whether the list names every file that the name matches in any spelling.

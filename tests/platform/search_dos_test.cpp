@@ -19,7 +19,8 @@ using testing::writeFile;
 
 std::vector<std::string> names(const std::vector<Match>& matches) {
   std::vector<std::string> found;
-  for (const auto& match : matches) found.push_back(match.name.str() + "=" + match.diskName);
+  for (const auto& match : matches)
+    found.push_back(std::string(match.name) + "=" + std::string(match.diskName));
   return found;
 }
 

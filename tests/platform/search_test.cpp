@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ using testing::writeFile;
 
 std::vector<std::string> names(const std::vector<Match>& matches) {
   std::vector<std::string> found;
-  for (const auto& match : matches) found.push_back(match.name.str());
+  for (const auto& match : matches) found.emplace_back(match.name);
   return found;
 }
 
@@ -123,8 +124,8 @@ TEST(Listing, FilesRecordedAfterALookupAreFoundInTheOrderOfTheirSpellings) {
                              {"$kavren$.tmp", "$KAVREN$.TMP"},
                              {"D.ZIP", "d.zip"},
                              {"E.ZIP", "e.zip"}}) {
-    const Match* match = listing.exactMatch(name, SearchMask::files);
-    ASSERT_NE(match, nullptr) << name;
+    const std::optional<Match> match = listing.exactMatch(name, SearchMask::files);
+    ASSERT_TRUE(match) << name;
     EXPECT_EQ(match->diskName, first);
   }
   EXPECT_EQ(listing.pathToName(Text(dir.path() + "\\c.zip")).str(), dir / "c.zip");

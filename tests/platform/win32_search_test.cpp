@@ -1,6 +1,7 @@
 // Directory search on Windows: the attribute masks, kavren's own wildcard matching and the
 // byte order of the matches.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ using testing::writeFile;
 std::vector<std::string> namesOf(const std::vector<Match>& matches) {
   std::vector<std::string> names;
   for (const Match& match : matches)
-    names.push_back(match.name.str() + (match.directory ? "/" : ""));
+    names.push_back(std::string(match.name) + (match.directory ? "/" : ""));
   return names;
 }
 
@@ -59,8 +60,8 @@ TEST_F(Win32Search, WildcardsIgnoreCaseAndMatchTheLongNamesOnly) {
 TEST_F(Win32Search, ListingGivesNativeHostPaths) {
   Listing listing = Listing::read(dir / "SUB.ZIP/..");
   EXPECT_EQ(listing.hostDirectory(), testing::backslashed(dir.path()));
-  const Match* beta = listing.exactMatch("BETA.ZIP", SearchMask::files);
-  ASSERT_NE(beta, nullptr);
+  const std::optional<Match> beta = listing.exactMatch("BETA.ZIP", SearchMask::files);
+  ASSERT_TRUE(beta);
   EXPECT_EQ(listing.hostPathOfEntry(*beta), testing::backslashed(dir / "beta.zip"));
 }
 
