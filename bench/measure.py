@@ -6,9 +6,9 @@
 
 Each board is generated once and cached with a pristine copy. Before every run, timed or not,
 the board is restored from that copy with rsync and the disks are synced, outside the timing.
-kavren and the floor take turns, run after run. The first warm-up run of each is checked
-against what the board says a run must leave behind. Times are wall-clock medians; kavren's
-peak memory is the largest maximum resident set size of its timed runs (from wait4, through
+kavren and the floors take turns, each round starting with the next program. The first warm-up
+run of each is checked against what the board says a run must leave behind. Times are
+wall-clock medians with their spread (lowest to highest run); kavren's peak memory is the largest maximum resident set size of its timed runs (from wait4, through
 timed_run).
 """
 
@@ -33,7 +33,7 @@ QUICK_SCALE = [10_000, 100_000]
 TITLES = {"w1": "W1 steady board", "w2": "W2 one big area", "w3": "W3 new archives",
           "w4": "W4 intake", "w5": "W5 built-in reader"}
 # W5 against W3's floor: at least 20 times faster.
-RATIO_GOALS = {"w1": 1.5, "w2": 1.5, "w3": 1.2, "w4": 1.5, "w5": 0.05}
+RATIO_GOALS = {"w1": 1.2, "w2": 1.5, "w3": 1.2, "w4": 1.2, "w5": 0.05}
 SCALE_GOAL = 1.3
 MEMORY_GOAL_MIB = 64
 SHORT_RUN_SECONDS = 0.2  # runs shorter than this are repeated more often
@@ -154,8 +154,12 @@ def measure(cached, programs, runs, warmup):
     times = {name: [] for name in commands}
     peak_kib, right = 0, True
     round_number, rounds = 0, warmup + runs
+    names = list(commands)
     while round_number < rounds:
-        for name, command in commands.items():
+        # Each round starts with the next program, so that none always runs after the same one.
+        shift = round_number % len(names)
+        for name in names[shift:] + names[:shift]:
+            command = commands[name]
             cached.restore()
             seconds, rss_kib = run_once(programs, command, env, board)
             if round_number == 0:
@@ -173,6 +177,7 @@ def measure(cached, programs, runs, warmup):
         "kavren": statistics.median(times["kavren"]),
         "floor": statistics.median(times["floor"]),
         "lookups": statistics.median(times["lookups"]) if "lookups" in times else None,
+        "spreads": {name: (min(values), max(values)) for name, values in times.items()},
         "peak_mib": peak_kib / 1024,
         "runs": rounds - warmup,
         "right": right,
@@ -189,6 +194,11 @@ def attempt(cached, programs, runs, warmup):
 
 def seconds_text(values):
     return f"{values[-1]:.3f} s" if values else "warm-up"
+
+
+def spread(result, name):
+    low, high = result["spreads"][name]
+    return f"{low:.3f} to {high:.3f}"
 
 
 def verdict(value, goal):
@@ -210,8 +220,8 @@ def labelled(label, result):
 
 
 def workload_rows(results):
-    rows = table_head("workload", "files>", "runs>", "kavren median>", "floor median>", "ratio>",
-                      "goal", "kavren peak memory>")
+    rows = table_head("workload", "files>", "runs>", "kavren median>", "spread>", "floor median>",
+                      "spread>", "ratio>", "goal", "kavren peak memory>")
     for name, files, result in results:
         label = labelled(TITLES[name], result)
         if label is None:
@@ -223,31 +233,35 @@ def workload_rows(results):
             goal += f"; memory <= {MEMORY_GOAL_MIB} MiB: "
             goal += verdict(result["peak_mib"], MEMORY_GOAL_MIB)
         rows.append(f"| {label} | {files:,} | {result['runs']} | "
-                    f"{result['kavren']:.3f} s | {result['floor']:.3f} s | {ratio:.2f} | {goal} | "
+                    f"{result['kavren']:.3f} s | {spread(result, 'kavren')} | "
+                    f"{result['floor']:.3f} s | {spread(result, 'floor')} | {ratio:.2f} | {goal} | "
                     f"{result['peak_mib']:.1f} MiB |")
     return rows
 
 
 def lookup_rows(results):
     """kavren against the floor + lookups program, where the workload has one."""
-    rows = table_head("workload", "floor + lookups median>", "kavren median>", "ratio>")
+    rows = table_head("workload", "floor + lookups median>", "spread>", "to floor>",
+                      "kavren median>", "kavren to floor + lookups>")
     for name, _, result in results:
         if result.get("lookups"):
             rows.append(f"| {TITLES[name]} | {result['lookups']:.3f} s | "
+                        f"{spread(result, 'lookups')} | {result['lookups'] / result['floor']:.2f} | "
                         f"{result['kavren']:.3f} s | {result['kavren'] / result['lookups']:.2f} |")
     return rows if len(rows) > 2 else []
 
 
 def scale_rows(results):
-    rows = table_head("W1 files>", "areas>", "runs>", "kavren median>", "per file>",
-                      "floor median>", "per file>", "ratio>", "kavren peak memory>")
+    rows = table_head("W1 files>", "areas>", "runs>", "kavren median>", "spread>", "per file>",
+                      "floor median>", "spread>", "per file>", "ratio>", "kavren peak memory>")
     for files, areas, result in results:
         label = labelled(f"{files:,}", result)
         if label is None:
             rows.append(f"| {files:,} | {areas} | failed: {result['failed']} |")
             continue
         rows.append(f"| {label} | {areas} | {result['runs']} | {result['kavren']:.3f} s | "
-                    f"{result['kavren'] / files * 1e6:.2f} µs | {result['floor']:.3f} s | "
+                    f"{spread(result, 'kavren')} | {result['kavren'] / files * 1e6:.2f} µs | "
+                    f"{result['floor']:.3f} s | {spread(result, 'floor')} | "
                     f"{result['floor'] / files * 1e6:.2f} µs | "
                     f"{result['kavren'] / result['floor']:.2f} | {result['peak_mib']:.1f} MiB |")
     (small, _, first), (large, _, last) = results[0], results[-1]
@@ -290,14 +304,14 @@ def main():
     parser.add_argument("--boards", default=os.path.join(BENCH_DIR, "..", "build/bench/boards"))
     parser.add_argument("--workloads", default="w1,w2,w3,w4,w5,scale")
     parser.add_argument("--quick", action="store_true", help="smaller boards, fewer runs")
-    parser.add_argument("--runs", type=int, help="timed runs per program (default 5, quick 3)")
+    parser.add_argument("--runs", type=int, help="timed runs per program (default 7, quick 3)")
     parser.add_argument("--warmup", type=int, default=1)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--results", help="also write the tables (Markdown) to this file")
     args = parser.parse_args()
     kavren, boards = os.path.abspath(args.kavren), os.path.abspath(args.boards)
     programs = os.path.abspath(args.programs)
-    runs = args.runs or (3 if args.quick else 5)
+    runs = args.runs or (3 if args.quick else 7)
     sizes = QUICK_SIZES if args.quick else FULL_SIZES
     chosen = args.workloads.split(",")
     unknown = set(chosen) - set(sizes) - {"scale"}
