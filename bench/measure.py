@@ -8,8 +8,8 @@ Each board is generated once and cached with a pristine copy. Before every run, 
 the board is restored from that copy with rsync and the disks are synced, outside the timing.
 kavren and the floors take turns, each round starting with the next program. The first warm-up
 run of each is checked against what the board says a run must leave behind. Times are
-wall-clock medians with their spread (lowest to highest run); kavren's peak memory is the largest maximum resident set size of its timed runs (from wait4, through
-timed_run).
+wall-clock medians with their spread (lowest to highest run); kavren's peak memory is the
+largest maximum resident set size of its timed runs (from wait4, through timed_run).
 """
 
 import argparse
