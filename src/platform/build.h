@@ -21,13 +21,14 @@ std::size_t commandTextLimit();
 
 bool environmentIgnoresCase();
 
-// The name a directory search returns for an entry stored as `diskName`; nothing when the
-// build cannot see the entry.
-std::optional<Text> searchName(std::string_view diskName);
+// Sets `name` to the name a directory search returns for an entry stored as `diskName`; false
+// when the build cannot see the entry. A listing reuses `name` for every entry.
+bool searchName(std::string_view diskName, std::string& name);
 // Whether a returned name matches the wildcard; letter case is ignored.
 bool wildcardMatches(std::string_view wildcard, std::string_view name);
-// The one upper-cased name a wildcard without wildcard characters can match, for a lookup.
-std::optional<Text> exactName(std::string_view wildcard);
+// Sets `exact` to the one upper-cased name a wildcard without wildcard characters can match,
+// for a lookup; false for a wildcard.
+bool exactName(std::string_view wildcard, std::string& exact);
 
 // The runtime failure report, line end included, and the descriptor it goes to.
 std::string failureReport(int code, std::uintptr_t address);

@@ -68,19 +68,21 @@ bool interruptEndsRun() {
 }
 
 // At most 8 characters, optionally a point and at most 3 more; no blank or control byte.
-std::optional<Text> searchName(std::string_view diskName) {
+bool searchName(std::string_view diskName, std::string& shown) {
   std::size_t point = diskName.find('.');
   std::string_view name = diskName.substr(0, point);
   std::string_view extension =
       point == std::string_view::npos ? std::string_view() : diskName.substr(point + 1);
   if (name.empty() || name.size() > nameLength || extension.size() > extensionLength) {
-    return std::nullopt;
+    return false;
   }
-  if (extension.find('.') != std::string_view::npos) return std::nullopt;
+  if (extension.find('.') != std::string_view::npos) return false;
   for (char c : diskName) {
-    if (static_cast<unsigned char>(c) <= ' ') return std::nullopt;
+    if (static_cast<unsigned char>(c) <= ' ') return false;
   }
-  return upperCase(diskName);
+  shown.assign(diskName);
+  for (char& c : shown) c = upperCase(c);
+  return true;
 }
 
 namespace {
@@ -121,19 +123,19 @@ bool wildcardMatches(std::string_view wildcard, std::string_view name) {
   return true;
 }
 
-std::optional<Text> exactName(std::string_view wildcard) {
-  if (holdsEither(wildcard, '*', '?')) return std::nullopt;
+bool exactName(std::string_view wildcard, std::string& exact) {
+  if (holdsEither(wildcard, '*', '?')) return false;
   EntryForm form = entryForm(wildcard);
   std::string_view name(form.data(), nameLength);
   std::string_view extension(form.data() + nameLength, extensionLength);
-  Text exact(name.substr(0, name.find_last_not_of(' ') + 1));
+  exact.assign(name.substr(0, name.find_last_not_of(' ') + 1));
   std::size_t extensionEnd = extension.find_last_not_of(' ');
   // Appended in place: GCC 12 sees a false overlap in a point joined to a new string.
   if (extensionEnd != std::string_view::npos) {
     exact.push_back('.');
-    exact += extension.substr(0, extensionEnd + 1);
+    exact.append(extension.substr(0, extensionEnd + 1));
   }
-  return exact;
+  return true;
 }
 
 std::string failureReport(int code, std::uintptr_t address) {

@@ -53,8 +53,9 @@ bool interruptEndsRun() {
   return false;
 }
 
-std::optional<Text> searchName(std::string_view diskName) {
-  return Text(diskName);
+bool searchName(std::string_view diskName, std::string& name) {
+  name.assign(diskName.substr(0, Text::limit));
+  return true;
 }
 
 namespace {
@@ -96,9 +97,11 @@ bool wildcardMatches(std::string_view wildcard, std::string_view name) {
   return wildcard.ends_with(".*") && globMatches(wildcard.substr(0, wildcard.size() - 2), name);
 }
 
-std::optional<Text> exactName(std::string_view wildcard) {
-  if (hasWildcards(wildcard)) return std::nullopt;
-  return upperCase(wildcard);
+bool exactName(std::string_view wildcard, std::string& exact) {
+  if (hasWildcards(wildcard)) return false;
+  exact.assign(wildcard.substr(0, Text::limit));
+  for (char& c : exact) c = upperCase(c);
+  return true;
 }
 
 std::string failureReport(int code, std::uintptr_t address) {

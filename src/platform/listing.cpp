@@ -77,13 +77,17 @@ class Listing::Index {
   // Hands `visit` each entry a search shows, in the records' order.
   void forEachShown(const std::function<void(const Match&)>& visit);
   std::optional<Match> firstAdmitted(std::string_view upper, SearchMask mask);
+  // What firstAdmitted finds for a name without wildcards; none for a wildcard too.
+  std::optional<Match> exactMatch(std::string_view name, SearchMask mask) {
+    return build::exactName(name, name_) ? firstAdmitted(name_, mask) : std::nullopt;
+  }
   std::optional<std::string_view> storedNameReached(std::string_view written);
   // Every entry's name as stored that equals `name` ignoring case, in search order.
   std::vector<std::string> spellingsOf(std::string_view name);
   Text wholeHostPath(const Text& path, std::string_view diskName) const;
   bool markName(std::uint32_t place);
   bool marked(std::uint32_t place) const { return (headAt(place).flags & markedFlag) != 0; }
-  void recordCreated(std::string_view diskName, const Text& name);
+  void recordCreated(std::string_view diskName);
   void recordRemoved(std::string_view diskName);
 
  private:
@@ -113,6 +117,7 @@ class Listing::Index {
   void setHead(std::uint32_t place, const Head& head) {
     std::memcpy(records_.data() + place, &head, sizeof head);
   }
+  static std::size_t recordSize(const Head& head);
   std::uint32_t nextPlace(std::uint32_t place) const;
   std::uint32_t append(std::string_view diskName, std::string_view name, std::uint8_t flags);
   void link(std::uint32_t place);
@@ -123,18 +128,22 @@ class Listing::Index {
   bool shownBefore(const Match& entry) const;
 
   std::string records_;
+  std::string name_;  // a name being taken or looked up, reused
   std::size_t count_ = 0;
   PositionTable upperGroups_;  // upper-cased name -> the place of one of its records
   bool groupsStale_ = true;
   bool anyMarked_ = false;
 };
 
-std::uint32_t Listing::Index::nextPlace(std::uint32_t place) const {
-  const Head head = headAt(place);
+// A record's size: its head and texts, rounded up so that the next head is aligned.
+std::size_t Listing::Index::recordSize(const Head& head) {
   std::size_t size = sizeof(Head) + head.nameSize + head.diskSize;
   if ((head.flags & storedNameFlag) == 0) size += head.nameSize;
-  return static_cast<std::uint32_t>(place +
-                                    (size + alignof(Head) - 1) / alignof(Head) * alignof(Head));
+  return (size + alignof(Head) - 1) / alignof(Head) * alignof(Head);
+}
+
+std::uint32_t Listing::Index::nextPlace(std::uint32_t place) const {
+  return static_cast<std::uint32_t>(place + recordSize(headAt(place)));
 }
 
 std::uint32_t Listing::Index::append(std::string_view diskName, std::string_view name,
@@ -143,21 +152,24 @@ std::uint32_t Listing::Index::append(std::string_view diskName, std::string_view
   if (name == diskName) flags |= storedNameFlag;
   const Head head{place, static_cast<std::uint8_t>(name.size()),
                   static_cast<std::uint8_t>(diskName.size()), flags, 0};
-  records_.append(sizeof head, '\0');
-  setHead(place, head);
-  for (const char c : name) records_.push_back(upperCase(c));
-  if ((flags & storedNameFlag) == 0) records_.append(name);
-  records_.append(diskName);
-  records_.resize(nextPlace(place), '\0');
+  records_.resize(place + recordSize(head));
+  char* text = records_.data() + place;
+  std::memcpy(text, &head, sizeof head);
+  text += sizeof head;
+  for (const char c : name) *text++ = upperCase(c);
+  if ((flags & storedNameFlag) == 0) text = std::copy(name.begin(), name.end(), text);
+  std::copy(diskName.begin(), diskName.end(), text);
   ++count_;
   return place;
 }
 
 bool Listing::Index::take(std::string_view diskName, bool directory, bool throughLink) {
-  const std::optional<Text> name = build::searchName(diskName);
   // Places are 32 bits: a directory beyond them shows the entries that fit.
-  if (!name || diskName.size() > 255 || records_.size() > UINT32_MAX - maxRecord) return false;
-  append(diskName, *name,
+  if (!build::searchName(diskName, name_) || diskName.size() > 255 ||
+      records_.size() > UINT32_MAX - maxRecord) {
+    return false;
+  }
+  append(diskName, name_,
          static_cast<std::uint8_t>((directory ? directoryFlag : 0) | (throughLink ? linkFlag : 0)));
   return true;
 }
@@ -320,7 +332,9 @@ bool Listing::Index::markName(std::uint32_t place) {
   return true;
 }
 
-void Listing::Index::recordCreated(std::string_view diskName, const Text& name) {
+void Listing::Index::recordCreated(std::string_view diskName) {
+  if (diskName.starts_with('.') || !build::searchName(diskName, name_)) return;
+  const std::string name = name_;
   const std::uint32_t first = firstUpper(upperBytes(name));
   std::uint8_t mark = 0;
   for (std::uint32_t at = first; at != noPlace;) {
@@ -339,8 +353,8 @@ void Listing::Index::recordCreated(std::string_view diskName, const Text& name) 
 }
 
 void Listing::Index::recordRemoved(std::string_view diskName) {
-  const std::optional<Text> name = build::searchName(diskName);
-  const std::uint32_t first = name ? firstUpper(upperBytes(*name)) : noPlace;
+  const std::uint32_t first =
+      build::searchName(diskName, name_) ? firstUpper(upperBytes(name_)) : noPlace;
   for (std::uint32_t at = first; at != noPlace;) {
     Head head = headAt(at);
     if (matchAt(at).diskName == diskName) {
@@ -403,14 +417,13 @@ std::vector<Match> Listing::matches(std::string_view wildcard, SearchMask mask) 
 
 bool Listing::anyMatch(std::string_view wildcard, SearchMask mask) const {
   host::checkInterrupt();
-  const std::optional<Text> exact = build::exactName(wildcard);
-  if (!exact) return !matches(wildcard, mask).empty();
-  return index_->firstAdmitted(*exact, mask).has_value();
+  std::string exact;
+  if (!build::exactName(wildcard, exact)) return !matches(wildcard, mask).empty();
+  return index_->firstAdmitted(exact, mask).has_value();
 }
 
 std::optional<Match> Listing::exactMatch(std::string_view name, SearchMask mask) const {
-  const std::optional<Text> exact = build::exactName(name);
-  return exact ? index_->firstAdmitted(*exact, mask) : std::nullopt;
+  return index_->exactMatch(name, mask);
 }
 
 Text Listing::pathToEntry(const Text& path, const Match& entry) const {
@@ -449,9 +462,7 @@ bool Listing::marked(const Match& entry) const {
 }
 
 void Listing::recordCreated(std::string_view diskName) {
-  std::optional<Text> name = build::searchName(diskName);
-  if (diskName.starts_with('.') || !name) return;
-  index_->recordCreated(diskName, *name);
+  index_->recordCreated(diskName);
 }
 
 void Listing::recordRemoved(std::string_view diskName) {

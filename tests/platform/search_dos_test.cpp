@@ -66,9 +66,12 @@ TEST(DosWildcards, MatchNameAndExtensionTheDirectoryEntryWay) {
        }) {
     EXPECT_EQ(build::wildcardMatches(c.wildcard, c.name), c.matches) << c.wildcard << " " << c.name;
   }
-  EXPECT_EQ(build::exactName("longfilename.zip"), Text("LONGFILE.ZIP"));
-  EXPECT_EQ(build::exactName("FOO."), Text("FOO"));
-  EXPECT_EQ(build::exactName("F*"), std::nullopt);
+  std::string exact;
+  ASSERT_TRUE(build::exactName("longfilename.zip", exact));
+  EXPECT_EQ(exact, "LONGFILE.ZIP");
+  ASSERT_TRUE(build::exactName("FOO.", exact));
+  EXPECT_EQ(exact, "FOO");
+  EXPECT_FALSE(build::exactName("F*", exact));
 }
 
 TEST(DosPaths, NamesAreCutTo79) {
