@@ -68,20 +68,20 @@ bool interruptEndsRun() {
 }
 
 // At most 8 characters, optionally a point and at most 3 more; no blank or control byte.
-bool searchName(std::string_view diskName, std::string& shown) {
+bool searchName(std::string_view diskName, std::string& name) {
   std::size_t point = diskName.find('.');
-  std::string_view name = diskName.substr(0, point);
+  std::string_view stem = diskName.substr(0, point);
   std::string_view extension =
       point == std::string_view::npos ? std::string_view() : diskName.substr(point + 1);
-  if (name.empty() || name.size() > nameLength || extension.size() > extensionLength) {
+  if (stem.empty() || stem.size() > nameLength || extension.size() > extensionLength) {
     return false;
   }
   if (extension.find('.') != std::string_view::npos) return false;
   for (char c : diskName) {
     if (static_cast<unsigned char>(c) <= ' ') return false;
   }
-  shown.assign(diskName);
-  for (char& c : shown) c = upperCase(c);
+  name.assign(diskName);
+  for (char& c : name) c = upperCase(c);
   return true;
 }
 

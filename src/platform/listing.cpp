@@ -101,7 +101,7 @@ class Listing::Index {
     std::uint8_t flags;
     std::uint8_t unused;
   };
-  static constexpr std::size_t maxRecord = sizeof(Head) + 3 * 255 + alignof(Head);
+  static constexpr std::size_t maxRecord = sizeof(Head) + std::size_t{3} * 255 + alignof(Head);
   struct UpperAt {
     const Index* index;
     std::string_view operator()(std::size_t place) const {
