@@ -313,7 +313,7 @@ FileDone processArea(const Text& directory, Board& board) {
   // Taken before the directory and its list are read: a run started beside this one waits
   // here and then sees the area as this run leaves it.
   const platform::DirectoryLock lock(directory);
-  platform::Listing listing = platform::Listing::read(directory);
+  platform::Listing listing = platform::Listing::read(lock.directory());
   ListedNames listed(listing);
   Result<EntryList, FileFailure> list = openList(board, directory, listing, listed);
   if (!list) return list.failure();

@@ -260,9 +260,13 @@ Listing::Listing(Listing&&) noexcept = default;
 Listing& Listing::operator=(Listing&&) noexcept = default;
 
 Listing Listing::read(std::string_view directory) {
+  return read(Directory(directory));
+}
+
+Listing Listing::read(const Directory& directory) {
   Listing listing;
   Index& index = *listing.index_;
-  index.hostDirectory = hostPath(directory);
+  index.hostDirectory = directory.hostPath();
   if (!index.hostDirectory.empty()) {
     host::DirectoryEntries read = host::readDirectory(index.hostDirectory);
     index.entries = std::move(read.visible);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "platform/directory.h"
 
 namespace kavren::platform {
 
@@ -32,6 +33,7 @@ class Listing {
  public:
   // An unreadable or missing directory gives an empty listing.
   static Listing read(std::string_view directory);
+  static Listing read(const Directory& directory);
 
   Listing();
   ~Listing();

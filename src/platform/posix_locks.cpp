@@ -12,7 +12,6 @@
 
 #include "platform/host.h"
 #include "platform/locks.h"
-#include "platform/paths.h"
 #include "platform/posix_host.h"
 
 namespace kavren::platform {
@@ -47,8 +46,8 @@ bool lockExclusively(int fd) {
 
 }  // namespace
 
-DirectoryLock::DirectoryLock(std::string_view directory) {
-  const std::string host = hostPath(directory);
+DirectoryLock::DirectoryLock(std::string_view directory) : directory_(directory) {
+  const std::string& host = directory_.hostPath();
   if (host.empty()) return;
   // Close-on-exec: an archiver left running by a killed run must not keep the area locked.
   const int fd = host::retryInterrupted(
