@@ -14,6 +14,7 @@
 #include "area/listed_names.h"
 #include "base/collection.h"
 #include "base/path.h"
+#include "platform/directory.h"
 #include "platform/files.h"
 #include "platform/listing.h"
 #include "platform/locks.h"
@@ -30,10 +31,17 @@ using platform::SearchMask;
 constexpr std::string_view listName = "FILES.BBS";
 constexpr std::string_view tempName = "$KAVREN$.TMP";
 
-// The name the file has on disk now, for keeping the area's listing true to kavren's writes.
+// The name that resolving the path reaches on disk, or is created under.
 std::string diskName(const Text& path) {
   const std::string host = platform::hostPath(path);
   return host.substr(directoryLength(host));
+}
+
+// The same for `path`, the listing's directory joined with a name, as the listing tells it.
+std::string nameOnDisk(const platform::Listing& listing, const Text& path) {
+  std::optional<std::string> reached =
+      listing.nameReached(path.view().substr(directoryLength(path)));
+  return reached ? std::move(*reached) : diskName(path);
 }
 
 // Whether the listed name's file exists; `found` is set to the entry when the name was looked up
@@ -49,9 +57,10 @@ bool listedFileExists(const platform::Listing& listing, const Text& directory,
   return found != nullptr;
 }
 
-// The area's list: as kavren names it, the path to read and replace it by, and the temporary
-// list beside it. For a list that is a link to one in another area, the file it leads to and
-// a temporary list in that file's own directory, so that the link stays.
+// The area's list: as kavren names it, the directory and the name on disk to read and replace
+// it by, and the temporary list beside it (also by their paths). For a list that is a link to
+// one in another area, the file it leads to and a temporary list in that file's own directory,
+// so that the link stays.
 struct ListFile {
   FileFailure failed(FileStep step, Failure why = {}) const { return {named, step, why}; }
 
@@ -59,6 +68,10 @@ struct ListFile {
   Text path;
   Text temp;
   Text tempNamed;
+  const platform::Directory* directory = nullptr;
+  std::unique_ptr<platform::Directory> linkedDirectory;  // the directory a link leads to
+  std::string name;
+  std::string tempName;
   bool exists = false;
   bool inArea = true;  // the file lies in the area's own directory
 };
@@ -72,13 +85,11 @@ class Rewrite {
   bool begun() const { return temp_ != nullptr; }
   // Creates the temporary list and copies the list's first `lines` lines into it, as read.
   FileDone begin(std::size_t lines, platform::LineStyle style) {
-    auto created = platform::OutputFile::create(file_.temp);
+    auto created = platform::OutputFile::create(*file_.directory, file_.tempName);
     if (!created) return fileFailure(FileStep::create, created.failure());
     temp_ = std::move(*created);
-    // Taken now: once the temporary list is renamed, finding its spelling would read the area
-    // again.
-    if (file_.inArea) listing_.recordCreated(tempDiskName_ = diskName(file_.temp));
-    platform::LineReader again(file_.path, platform::Opening::regularFile);
+    if (file_.inArea) listing_.recordCreated(file_.tempName);
+    platform::LineReader again(*file_.directory, file_.name);
     std::string start;
     for (std::size_t i = 0; i < lines && again.nextStart(start, Text::limit); ++i)
       copyLine(again, start, style);
@@ -103,11 +114,12 @@ class Rewrite {
     if (Done finished = temp_->finish(); !finished) {
       return abandon(fileFailure(FileStep::write, finished.failure()));
     }
-    if (Done replaced = platform::replaceFile(file_.temp, file_.path); !replaced) {
+    if (Done replaced = platform::replaceFile(*file_.directory, file_.tempName, file_.name);
+        !replaced) {
       return abandon(file_.failed(FileStep::replace, replaced.failure()));
     }
     temp_.reset();
-    if (file_.inArea) listing_.recordRemoved(tempDiskName_);
+    if (file_.inArea) listing_.recordRemoved(file_.tempName);
     return newMark;
   }
   // A failed rewrite leaves the list as it was and ends the run.
@@ -123,7 +135,6 @@ class Rewrite {
   const ListFile& file_;
   platform::Listing& listing_;
   std::unique_ptr<platform::OutputFile> temp_;
-  std::string tempDiskName_;
 };
 
 // Reading the list: learns the listed names that exist and reports the missing ones; with a
@@ -197,8 +208,8 @@ std::optional<Text> wholePath(const std::string& host) {
 // Finds the area's list: the failure when it cannot be handled (its path or its temporary
 // list's cut by the name limit, two spellings of it, a link that leads outside the board's
 // areas or nowhere, anything but a regular file).
-Result<ListFile, FileFailure> findList(const Board& board, const Text& directory,
-                                       const platform::Listing& listing) {
+Result<ListFile, FileFailure> findList(const Board& board, const platform::Directory& area,
+                                       const Text& directory, const platform::Listing& listing) {
   ListFile file;
   const std::optional<Text> named = wholeFilePath(directory, listName);
   const std::optional<Text> temp = wholeFilePath(directory, tempName);
@@ -207,13 +218,16 @@ Result<ListFile, FileFailure> findList(const Board& board, const Text& directory
   Result<platform::ListPlace, FileStep> place = platform::placeList(listing, listName);
   if (!place) return file.failed(place.failure());
   file.exists = place->exists;
+  const std::string& target = place->hostPath;
+  file.name = target.substr(directoryLength(target));
   if (!place->throughLink) {
     file.path = listing.pathToName(file.named);
     file.temp = listing.pathToName(*temp);
     file.tempNamed = *temp;
+    file.directory = &area;
+    file.tempName = nameOnDisk(listing, *temp);
     return file;
   }
-  const std::string& target = place->hostPath;
   const std::string targetDirectory = target.substr(0, directoryLength(target));
   const bool inAreas = std::ranges::any_of(board.areas, [&](const auto& area) {
     return platform::sameDirectory(area.first, targetDirectory);
@@ -226,6 +240,9 @@ Result<ListFile, FileFailure> findList(const Board& board, const Text& directory
   file.temp = *targetTemp;
   file.tempNamed = *targetTemp;
   file.inArea = platform::sameDirectory(directory, targetDirectory);
+  file.linkedDirectory = std::make_unique<platform::Directory>(targetDirectory);
+  file.directory = file.linkedDirectory.get();
+  file.tempName = diskName(*targetTemp);
   return file;
 }
 
@@ -234,7 +251,7 @@ Result<ListFile, FileFailure> findList(const Board& board, const Text& directory
 Result<EntryList, FileFailure> openForEntries(const ListFile& file, platform::LineStyle style,
                                               bool lastLineOpen,
                                               std::optional<std::uint64_t> endMark) {
-  auto list = platform::OutputFile::append(file.path);
+  auto list = platform::OutputFile::append(*file.directory, file.name);
   if (!list) return file.failed(FileStep::reopen, list.failure());
   if (endMark && *endMark < (*list)->size()) {
     return EntryList(Splice{file.path, file.temp, *endMark}, style, lastLineOpen);
@@ -246,18 +263,19 @@ Result<EntryList, FileFailure> openForEntries(const ListFile& file, platform::Li
 // Checks the area's list, rewrites it without the missing files' entries when KILLMISSED is
 // on and drops any, and opens it for the new entries; the failure when the list cannot be
 // handled.
-Result<EntryList, FileFailure> openList(const Board& board, const Text& directory,
-                                        platform::Listing& listing, ListedNames& listed) {
-  Result<ListFile, FileFailure> found = findList(board, directory, listing);
+Result<EntryList, FileFailure> openList(const Board& board, const platform::Directory& area,
+                                        const Text& directory, platform::Listing& listing,
+                                        ListedNames& listed) {
+  Result<ListFile, FileFailure> found = findList(board, area, directory, listing);
   if (!found) return found.failure();
   const ListFile& file = *found;
   if (!file.exists) {
-    auto created = platform::OutputFile::create(file.path);
+    auto created = platform::OutputFile::create(*file.directory, file.name);
     if (!created) return file.failed(FileStep::create, created.failure());
-    listing.recordCreated(diskName(file.path));
+    listing.recordCreated(file.name);
     return EntryList(std::move(*created), platform::LineStyle::crlf, false);
   }
-  platform::LineReader reader(file.path, platform::Opening::regularFile);
+  platform::LineReader reader(*file.directory, file.name);
   if (!reader.status()) return file.failed(FileStep::open, reader.status().failure());
 
   ListCheck check(board.settings.logMissed, directory, listing, listed);
@@ -315,7 +333,8 @@ FileDone processArea(const Text& directory, Board& board) {
   const platform::DirectoryLock lock(directory);
   platform::Listing listing = platform::Listing::read(lock.directory());
   ListedNames listed(listing);
-  Result<EntryList, FileFailure> list = openList(board, directory, listing, listed);
+  Result<EntryList, FileFailure> list =
+      openList(board, lock.directory(), directory, listing, listed);
   if (!list) return list.failure();
   enterFiles(board, directory, listing, listed, *list);
   if (Done finished = list->finish(); !finished) {

@@ -55,6 +55,9 @@ unsigned char ByteStream::refill() {
 LineReader::LineReader(std::string_view path, Opening opening)
     : LineReader(host::openForReading(path, opening), {}) {}
 
+LineReader::LineReader(const Directory& directory, std::string_view name)
+    : LineReader(host::openInDirectory(directory, name), {}) {}
+
 LineReader::LineReader(Result<int> opened, LineLimits limits) : limits_(limits) {
   ended_ = !opened;
   if (!opened) {

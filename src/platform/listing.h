@@ -76,6 +76,9 @@ class Listing {
   // path that resolving `path` reaches, whether the name exists or not, when the listing can
   // tell; else `path`.
   Text pathToName(const Text& path) const;
+  // The name as stored that resolving `name` in this directory reaches, or `name` itself where
+  // none does; nothing when the listing cannot tell.
+  std::optional<std::string> nameReached(std::string_view name) const;
   // The entry's host path, always host-spelled, for a command that is to read the file.
   std::string hostPathOfEntry(const Match& entry) const;
   // The names as stored of the entries equal to `name` ignoring case; nothing when the listing

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <memory>
 
 #include "platform/files.h"
@@ -66,11 +67,23 @@ OutputFile::~OutputFile() {  // NOLINT(bugprone-exception-escape)
 Result<std::unique_ptr<OutputFile>> OutputFile::create(std::string_view path) {
   const std::string host = hostPath(path);
   if (host.empty()) return Failure{ENOENT};
+  return created(host, [&] { return host::createFile(host); });
+}
+
+Result<std::unique_ptr<OutputFile>> OutputFile::create(const Directory& directory,
+                                                       std::string_view name) {
+  if (directory.hostPath().empty()) return Failure{ENOENT};
+  return created(host::joinHost(directory.hostPath(), name),
+                 [&] { return host::createInDirectory(directory, name); });
+}
+
+Result<std::unique_ptr<OutputFile>> OutputFile::created(
+    const std::string& host, const std::function<Result<int>()>& create) {
   if (preview) {
     if (Done creatable = host::mayCreate(host); !creatable) return creatable.failure();
     return std::unique_ptr<OutputFile>(new OutputFile(-1, 0, -1));
   }
-  Result<int> fd = host::createFile(host);
+  Result<int> fd = create();
   if (!fd) return fd.failure();
   return std::unique_ptr<OutputFile>(new OutputFile(*fd, 0, -1));
 }
@@ -78,7 +91,16 @@ Result<std::unique_ptr<OutputFile>> OutputFile::create(std::string_view path) {
 Result<std::unique_ptr<OutputFile>> OutputFile::append(std::string_view path) {
   const std::string host = hostPath(path);
   if (host.empty()) return Failure{ENOENT};
-  Result<int> fd = host::openExisting(host);
+  return appended(host::openExisting(host));
+}
+
+Result<std::unique_ptr<OutputFile>> OutputFile::append(const Directory& directory,
+                                                       std::string_view name) {
+  if (directory.hostPath().empty()) return Failure{ENOENT};
+  return appended(host::openExistingInDirectory(directory, name));
+}
+
+Result<std::unique_ptr<OutputFile>> OutputFile::appended(Result<int> fd) {
   if (!fd) return fd.failure();
   std::unique_ptr<OutputFile> file(new OutputFile(*fd, 0, -1));
   Result<std::uint64_t> size = host::fileSize(*fd);

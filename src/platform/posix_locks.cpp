@@ -1,10 +1,8 @@
 // Advisory directory locks: flock on the directory itself, so that no lock file appears in an
 // area, and the lock goes with the process however it ends.
 
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -47,26 +45,17 @@ bool lockExclusively(int fd) {
 }  // namespace
 
 DirectoryLock::DirectoryLock(std::string_view directory) : directory_(directory) {
-  const std::string& host = directory_.hostPath();
-  if (host.empty()) return;
-  // Close-on-exec: an archiver left running by a killed run must not keep the area locked.
-  const int fd = host::retryInterrupted(
-      [&] { return open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  const auto fd = static_cast<int>(directory_.handle());
   if (fd < 0) return;
   struct stat status;
-  if (fstat(fd, &status) != 0 || alreadyHeld(status) || !lockExclusively(fd)) {
-    close(fd);
-    return;
-  }
+  if (fstat(fd, &status) != 0 || alreadyHeld(status) || !lockExclusively(fd)) return;
   held_ = fd;
   held.push_back({fd, status.st_dev, status.st_ino});
 }
 
+// The lock goes when the directory's descriptor is closed.
 DirectoryLock::~DirectoryLock() {
-  if (held_ < 0) return;
-  const int fd = static_cast<int>(held_);
-  std::erase_if(held, [&](const HeldDirectory& directory) { return directory.fd == fd; });
-  close(fd);
+  std::erase_if(held, [&](const HeldDirectory& directory) { return directory.fd == held_; });
 }
 
 }  // namespace kavren::platform

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "platform/directory.h"
 
 namespace kavren::platform {
 
@@ -85,6 +86,8 @@ class LineReader {
   using Sink = std::function<void(std::string_view)>;
 
   explicit LineReader(std::string_view path, Opening opening = Opening::anyFile);
+  // Reads the file under `name` in the directory (its name on disk) as Opening::regularFile.
+  LineReader(const Directory& directory, std::string_view name);
   // Reads a file opened already (by its host descriptor), or fails with the open's failure.
   LineReader(Result<int> opened, LineLimits limits);
   // Reads bytes held in memory (an archive's member) as the file they would be.

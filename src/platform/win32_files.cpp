@@ -158,6 +158,14 @@ Result<int> openExisting(const std::string& hostPath) {
   return win32::adopt(win32::openFile(hostPath, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING));
 }
 
+Result<int> createInDirectory(const Directory& directory, std::string_view name) {
+  return createFile(win32::pathIn(directory, name));
+}
+
+Result<int> openExistingInDirectory(const Directory& directory, std::string_view name) {
+  return openExisting(win32::pathIn(directory, name));
+}
+
 Result<std::uint64_t> fileSize(int fd) {
   LARGE_INTEGER size;
   if (GetFileSizeEx(win32::handleOf(fd), &size) == 0) return win32::lastFailure();
@@ -238,6 +246,11 @@ Done replaceFile(std::string_view replacement, std::string_view target) {
   }
   return systemCall(
       MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+}
+
+Done replaceFile(const Directory& directory, std::string_view replacement,
+                 std::string_view target) {
+  return replaceFile(win32::pathIn(directory, replacement), win32::pathIn(directory, target));
 }
 
 }  // namespace kavren::platform
