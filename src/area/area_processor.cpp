@@ -83,33 +83,31 @@ class Rewrite {
   Rewrite(const ListFile& file, platform::Listing& listing) : file_(file), listing_(listing) {}
 
   bool begun() const { return temp_ != nullptr; }
-  // Creates the temporary list and copies the list's first `lines` lines into it, as read.
-  FileDone begin(std::size_t lines, platform::LineStyle style) {
+  // Leaves the reader's current line out of the list. The first one begins the rewrite: the
+  // temporary list is created and takes the lines before it, and from then on every line that
+  // is not left out, as read.
+  FileDone leaveOut(platform::LineReader& reader) {
+    if (begun()) {
+      reader.leaveOut();
+      return std::monostate{};
+    }
     auto created = platform::OutputFile::create(*file_.directory, file_.tempName);
     if (!created) return fileFailure(FileStep::create, created.failure());
     temp_ = std::move(*created);
     if (file_.inArea) listing_.recordCreated(file_.tempName);
-    platform::LineReader again(*file_.directory, file_.name);
-    std::string start;
-    for (std::size_t i = 0; i < lines && again.nextStart(start, Text::limit); ++i)
-      copyLine(again, start, style);
-    if (!again.status()) return abandon(file_.failed(FileStep::read, again.status().failure()));
+    if (Done copied = reader.copyEarlierLines(copyToTemp()); !copied) {
+      return abandon(file_.failed(FileStep::read, copied.failure()));
+    }
+    reader.copyLaterLines(copyToTemp());
     return std::monostate{};
-  }
-  void copyLine(platform::LineReader& reader, std::string_view start, platform::LineStyle style) {
-    temp_->copy(start);
-    reader.finishLine([this](std::string_view rest) { temp_->copy(rest); });
-    temp_->copy(platform::lineEnd(style));
   }
   // Ends the rewrite: the Ctrl-Z that ended the reading and every byte behind it follow the kept
   // lines, and the temporary list replaces the list. The offset of that Ctrl-Z in the new list.
-  Result<std::optional<std::uint64_t>, FileFailure> finish(std::optional<std::uint64_t> endMark) {
+  Result<std::optional<std::uint64_t>, FileFailure> finish(platform::LineReader& reader) {
     const std::optional<std::uint64_t> newMark =
-        endMark ? std::optional<std::uint64_t>(temp_->size()) : std::nullopt;
-    if (endMark) {
-      if (Done copied = temp_->copyFrom(file_.path, *endMark); !copied) {
-        return abandon(file_.failed(FileStep::read, copied.failure()));
-      }
+        reader.endMarkAt() ? std::optional<std::uint64_t>(temp_->size()) : std::nullopt;
+    if (Done copied = reader.finishCopy(copyToTemp()); !copied) {
+      return abandon(file_.failed(FileStep::read, copied.failure()));
     }
     if (Done finished = temp_->finish(); !finished) {
       return abandon(fileFailure(FileStep::write, finished.failure()));
@@ -131,6 +129,9 @@ class Rewrite {
 
  private:
   FileFailure fileFailure(FileStep step, Failure why) const { return {file_.tempNamed, step, why}; }
+  platform::LineReader::Sink copyToTemp() {
+    return [this](std::string_view bytes) { temp_->copy(bytes); };
+  }
 
   const ListFile& file_;
   platform::Listing& listing_;
@@ -148,21 +149,15 @@ class ListCheck {
 
   FileDone read(platform::LineReader& reader, Rewrite* rewrite) {
     std::string start;
-    std::size_t lines = 0;
     // A list of zero bytes still gives one empty line.
     bool gotLine = reader.nextStart(start, Text::limit);
     do {
       check(start);
-      if (rewrite != nullptr && missing_ && !rewrite->begun()) {
-        if (FileDone begun = rewrite->begin(lines, reader.style()); !begun) return begun;
+      if (rewrite != nullptr && missing_) {
+        if (FileDone left = rewrite->leaveOut(reader); !left) return left;
       }
-      if (rewrite != nullptr && rewrite->begun() && !missing_) {
-        rewrite->copyLine(reader, start, reader.style());
-      } else {
-        reader.finishLine();
-      }
+      reader.finishLine();
       lastLineOpen_ = gotLine && !reader.lastLineEnded();
-      ++lines;
     } while ((gotLine = reader.nextStart(start, Text::limit)));
     return std::monostate{};
   }
@@ -277,6 +272,7 @@ Result<EntryList, FileFailure> openList(const Board& board, const platform::Dire
   }
   platform::LineReader reader(*file.directory, file.name);
   if (!reader.status()) return file.failed(FileStep::open, reader.status().failure());
+  if (board.settings.killMissed) reader.holdFile();
 
   ListCheck check(board.settings.logMissed, directory, listing, listed);
   Rewrite rewrite(file, listing);
@@ -290,7 +286,7 @@ Result<EntryList, FileFailure> openList(const Board& board, const platform::Dire
   if (!rewrite.begun()) {
     return openForEntries(file, reader.style(), check.lastLineOpen(), reader.endMarkAt());
   }
-  Result<std::optional<std::uint64_t>, FileFailure> rewritten = rewrite.finish(reader.endMarkAt());
+  Result<std::optional<std::uint64_t>, FileFailure> rewritten = rewrite.finish(reader);
   if (!rewritten) return rewritten.failure();
   // Every kept line ends with its line end.
   return openForEntries(file, reader.style(), false, *rewritten);
