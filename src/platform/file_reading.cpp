@@ -101,9 +101,7 @@ bool LineReader::fill() {
   if (kept > 0) std::memmove(buffer_.get(), buffer_.get() + keep, kept);
   const std::size_t wanted = static_cast<std::size_t>(
       std::min<std::uint64_t>(lineChunk - kept, limits_.fileBytes - taken_));
-  Result<std::size_t> got = wanted == 0 ? Result<std::size_t>(0)
-                            : borrowed_ ? host::readAt(fd_, buffer_.get() + kept, wanted, taken_)
-                                        : host::readSome(fd_, buffer_.get() + kept, wanted);
+  Result<std::size_t> got = wanted == 0 ? Result<std::size_t>(0) : read(kept, wanted);
   if (!got) status_ = got.failure();
   bufferOffset_ += keep;
   position_ -= keep;
@@ -118,6 +116,14 @@ bool LineReader::fill() {
   taken_ += *got;
   filled_ += *got;
   return true;
+}
+
+// A file that is read again meanwhile is read by offset: on Windows a read at an offset moves
+// the file's position.
+Result<std::size_t> LineReader::read(std::size_t at, std::size_t size) {
+  if (!borrowed_ && !held_) return host::readSome(fd_, buffer_.get() + at, size);
+  host::checkInterrupt();
+  return host::readAt(fd_, buffer_.get() + at, size, taken_);
 }
 
 void LineReader::endReading() {
@@ -297,9 +303,10 @@ Done LineReader::finishCopy(const Sink& sink) {
     const auto from = static_cast<std::size_t>(*endMarkAt_ - bufferOffset_);
     sink(std::string_view(reinterpret_cast<const char*>(buffer_.get()) + from, filled_ - from));
     while (fd_ >= 0) {
-      Result<std::size_t> got = host::readSome(fd_, buffer_.get(), lineChunk);
+      Result<std::size_t> got = read(0, lineChunk);
       if (!got) copied = got.failure();
       if (!got || *got == 0) break;
+      taken_ += *got;
       sink(std::string_view(reinterpret_cast<const char*>(buffer_.get()), *got));
     }
   }

@@ -113,7 +113,8 @@ class LineReader {
   // otherwise or is missing. The lines are read by nextStart() with a limit of a few hundred
   // bytes at most, so that a line's start is held until it is known whether it is copied.
   //
-  // Keeps the file open past the end of its lines, for the copies below; finishCopy() lets it go.
+  // Keeps the file (a regular one) open past the end of its lines, for the copies below;
+  // finishCopy() lets it go. Called before the first line is read.
   void holdFile();
   // Hands the lines before the current one to `sink`, read again from the file without moving
   // this reader. A failure when that read failed.
@@ -141,6 +142,8 @@ class LineReader {
   // Reads the first `bytes` of the file that `fd` (not closed by this reader) is open on.
   LineReader(int fd, std::uint64_t bytes);
   bool fill();
+  // Reads on from the file into the buffer at `at`.
+  Result<std::size_t> read(std::size_t at, std::size_t size);
   void endReading();
   std::size_t nextOf(Stop stop);
   template <class Take>

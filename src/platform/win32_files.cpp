@@ -176,6 +176,8 @@ Result<std::size_t> readAt(int fd, unsigned char* buffer, std::size_t size, std:
   OVERLAPPED position = at(offset);
   DWORD got = 0;
   if (ReadFile(win32::handleOf(fd), buffer, callSize(size), &got, &position) == 0) {
+    // A read at the end reads nothing, as on POSIX.
+    if (GetLastError() == ERROR_HANDLE_EOF) return std::size_t{0};
     return win32::lastFailure();
   }
   return static_cast<std::size_t>(got);
