@@ -101,24 +101,28 @@ class Rewrite {
     reader.copyLaterLines(copyToTemp());
     return std::monostate{};
   }
+  // The list as the rewrite leaves it: the new file, open still where it could stay so through
+  // its rename, and the offset of the Ctrl-Z in it.
+  struct Rewritten {
+    std::unique_ptr<platform::OutputFile> list;
+    std::optional<std::uint64_t> endMark;
+  };
   // Ends the rewrite: the Ctrl-Z that ended the reading and every byte behind it follow the kept
-  // lines, and the temporary list replaces the list. The offset of that Ctrl-Z in the new list.
-  Result<std::optional<std::uint64_t>, FileFailure> finish(platform::LineReader& reader) {
+  // lines, and the temporary list replaces the list.
+  Result<Rewritten, FileFailure> finish(platform::LineReader& reader) {
     const std::optional<std::uint64_t> newMark =
         reader.endMarkAt() ? std::optional<std::uint64_t>(temp_->size()) : std::nullopt;
     if (Done copied = reader.finishCopy(copyToTemp()); !copied) {
       return abandon(file_.failed(FileStep::read, copied.failure()));
     }
-    if (Done finished = temp_->finish(); !finished) {
-      return abandon(fileFailure(FileStep::write, finished.failure()));
+    if (Done flushed = temp_->flush(); !flushed) {
+      return abandon(fileFailure(FileStep::write, flushed.failure()));
     }
-    if (Done replaced = platform::replaceFile(*file_.directory, file_.tempName, file_.name);
-        !replaced) {
+    if (Done replaced = temp_->replace(*file_.directory, file_.tempName, file_.name); !replaced) {
       return abandon(file_.failed(FileStep::replace, replaced.failure()));
     }
-    temp_.reset();
     if (file_.inArea) listing_.recordRemoved(file_.tempName);
-    return newMark;
+    return Rewritten{std::move(temp_), newMark};
   }
   // A failed rewrite leaves the list as it was and ends the run.
   FileFailure abandon(FileFailure failure) {
@@ -241,12 +245,26 @@ Result<ListFile, FileFailure> findList(const Board& board, const platform::Direc
   return file;
 }
 
+// The list open for appending: a rewritten one as it stayed open through its rename, its end
+// read again where it holds a Ctrl-Z; any other opened anew.
+Result<std::unique_ptr<platform::OutputFile>> forAppending(
+    const ListFile& file, std::unique_ptr<platform::OutputFile> rewritten, bool endMark) {
+  if (!rewritten || !rewritten->isOpen()) {
+    return platform::OutputFile::append(*file.directory, file.name);
+  }
+  if (endMark) {
+    if (Done read = rewritten->readEnd(); !read) return read.failure();
+  }
+  return rewritten;
+}
+
 // Opens the list for the new entries: at its end, or, when its reading ended at a Ctrl-Z that
 // an append would leave bytes behind, in front of that Ctrl-Z.
-Result<EntryList, FileFailure> openForEntries(const ListFile& file, platform::LineStyle style,
-                                              bool lastLineOpen,
-                                              std::optional<std::uint64_t> endMark) {
-  auto list = platform::OutputFile::append(*file.directory, file.name);
+Result<EntryList, FileFailure> openForEntries(
+    const ListFile& file, platform::LineStyle style, bool lastLineOpen,
+    std::optional<std::uint64_t> endMark,
+    std::unique_ptr<platform::OutputFile> rewritten = nullptr) {
+  auto list = forAppending(file, std::move(rewritten), endMark.has_value());
   if (!list) return file.failed(FileStep::reopen, list.failure());
   if (endMark && *endMark < (*list)->size()) {
     return EntryList(Splice{file.path, file.temp, *endMark}, style, lastLineOpen);
@@ -286,10 +304,11 @@ Result<EntryList, FileFailure> openList(const Board& board, const platform::Dire
   if (!rewrite.begun()) {
     return openForEntries(file, reader.style(), check.lastLineOpen(), reader.endMarkAt());
   }
-  Result<std::optional<std::uint64_t>, FileFailure> rewritten = rewrite.finish(reader);
+  Result<Rewrite::Rewritten, FileFailure> rewritten = rewrite.finish(reader);
   if (!rewritten) return rewritten.failure();
   // Every kept line ends with its line end.
-  return openForEntries(file, reader.style(), false, *rewritten);
+  return openForEntries(file, reader.style(), false, rewritten->endMark,
+                        std::move(rewritten->list));
 }
 
 void enterFiles(Board& board, const Text& directory, const platform::Listing& listing,

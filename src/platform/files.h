@@ -59,8 +59,18 @@ class OutputFile {
   int lastByte() const { return lastByte_; }
   // The offset the next write goes to (for an append: after the Ctrl-Z cut).
   std::uint64_t size() const { return size_; }
-  // Writes what copy() buffered, flushes to disk and closes; fails when any of it failed.
+  // Writes what copy() buffered and flushes to disk; fails when any of it failed.
+  Done flush();
+  // The same, and closes the file.
   Done finish();
+  // Replaces `target` in the directory by this file, flushed a moment before, as replaceFile()
+  // does. Where the host renames an open file, the file stays open, now as the target; else it
+  // is closed.
+  Done replace(const Directory& directory, std::string_view ownName, std::string_view target);
+  bool isOpen() const { return fd_ >= 0; }
+  // Takes where the next write goes and the byte in front of it from the file, as append()
+  // does: for a file that stayed open through its rename and may hold a Ctrl-Z.
+  Done readEnd();
 
  private:
   OutputFile(int fd, std::uint64_t size, int lastByte);

@@ -90,7 +90,8 @@ Result<int> openFile(const host::AtPath& file, int flags) {
   return fd;
 }
 
-constexpr int createFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+// Read and write: a rewritten list goes on as the list, and its end may be read for an append.
+constexpr int createFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
 
 // Tried first without looking: mostly nothing stands at the name.
 Result<int> createAt(const host::AtPath& file) {
@@ -192,6 +193,9 @@ Result<int> openExisting(const std::string& hostPath) {
 Result<int> openExistingInDirectory(const Directory& directory, std::string_view name) {
   return openExistingAt(inDirectory(directory, name));
 }
+
+// A descriptor follows its file through a rename.
+void closeBeforeRename(int& /*fd*/) {}
 
 Result<std::uint64_t> fileSize(int fd) {
   struct stat status;

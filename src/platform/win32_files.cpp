@@ -166,6 +166,12 @@ Result<int> openExistingInDirectory(const Directory& directory, std::string_view
   return openExisting(win32::pathIn(directory, name));
 }
 
+// Windows may refuse to rename a file that is open.
+void closeBeforeRename(int& fd) {
+  static_cast<void>(closeFile(fd));  // flushed already: a close loses nothing
+  fd = -1;
+}
+
 Result<std::uint64_t> fileSize(int fd) {
   LARGE_INTEGER size;
   if (GetFileSizeEx(win32::handleOf(fd), &size) == 0) return win32::lastFailure();
