@@ -215,6 +215,7 @@ bool LineReader::nextStart(std::string& start, std::size_t limit) {
   if (ended_) return false;
   lineOffset_ = bufferOffset_ + position_;
   lineStart_ = position_;
+  earlierInStyle_ = endsInStyle_;
   lineHasText_ = false;
   leftOut_ = false;
   deciding_ = true;
@@ -245,6 +246,7 @@ void LineReader::decide() {
 void LineReader::endLine(std::size_t textEnd, bool inStyle) {
   textEnd_ = textEnd;
   endInStyle_ = inStyle;
+  endsInStyle_ = endsInStyle_ && inStyle;
   endRead_ = true;
   if (!deciding_) settleLineEnd();
 }
@@ -275,6 +277,13 @@ void LineReader::holdFile() {
 }
 
 Done LineReader::copyEarlierLines(const Sink& sink) {
+  // Mostly they are all still in the buffer, their line ends in the style.
+  if (earlierInStyle_ && bufferOffset_ == 0 && lineOffset_ <= filled_) {
+    if (lineOffset_ > 0) {
+      sink(std::string_view(reinterpret_cast<const char*>(buffer_.get()), lineOffset_));
+    }
+    return done();
+  }
   LineReader earlier(fd_, lineOffset_);
   earlier.copy_ = sink;
   std::string start;

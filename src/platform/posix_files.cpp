@@ -108,7 +108,8 @@ Result<int> createAt(const host::AtPath& file) {
 }
 
 Result<int> openExistingAt(const host::AtPath& file) {
-  Result<int> fd = openFile(file, O_RDWR | O_NOFOLLOW | O_NONBLOCK);
+  constexpr int flags = O_RDWR | O_NOFOLLOW;
+  Result<int> fd = openFile(file, flags | O_NONBLOCK);
   if (!fd) return fd.failure();
   struct stat status;
   Done allowed = systemCall(fstat(*fd, &status));
@@ -118,7 +119,7 @@ Result<int> openExistingAt(const host::AtPath& file) {
     close(*fd);
     return allowed.failure();
   }
-  fcntl(*fd, F_SETFL, fcntl(*fd, F_GETFL) & ~O_NONBLOCK);
+  fcntl(*fd, F_SETFL, flags);
   return fd;
 }
 

@@ -24,7 +24,7 @@ Result<int> checked(int fd, Opening opening) {
   struct stat status;
   const bool known = fstat(fd, &status) == 0;
   if (known && S_ISREG(status.st_mode)) {
-    if (regularOnly) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (regularOnly) fcntl(fd, F_SETFL, openFlags(opening) & ~O_NONBLOCK);
     return fd;
   }
   if (known && !S_ISDIR(status.st_mode) && !regularOnly) return fd;

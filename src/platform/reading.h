@@ -181,6 +181,9 @@ class LineReader {
   bool endRead_ = false;
   std::size_t textEnd_ = 0;
   bool endInStyle_ = true;
+  // Whether every line end read so far is in the style, and every one ahead of the current line.
+  bool endsInStyle_ = true;
+  bool earlierInStyle_ = true;
   // The copy: where it goes, whether the current line is left out, and where in the buffer the
   // bytes that it has not been handed yet start.
   Sink copy_;
