@@ -260,13 +260,17 @@ Listing::Listing(Listing&&) noexcept = default;
 Listing& Listing::operator=(Listing&&) noexcept = default;
 
 Listing Listing::read(std::string_view directory) {
-  return read(Directory(directory));
+  return readHost(hostPath(directory));
 }
 
 Listing Listing::read(const Directory& directory) {
+  return readHost(directory.hostPath());
+}
+
+Listing Listing::readHost(std::string hostDirectory) {
   Listing listing;
   Index& index = *listing.index_;
-  index.hostDirectory = directory.hostPath();
+  index.hostDirectory = std::move(hostDirectory);
   if (!index.hostDirectory.empty()) {
     host::DirectoryEntries read = host::readDirectory(index.hostDirectory);
     index.entries = std::move(read.visible);

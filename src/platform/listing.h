@@ -86,6 +86,9 @@ class Listing {
   std::optional<std::vector<std::string>> storedSpellings(std::string_view name) const;
 
  private:
+  // The listing of the directory at the host path ("" when it could not be resolved).
+  static Listing readHost(std::string hostDirectory);
+
   class Index;  // the entries and their lookups, in listing.cpp
   std::unique_ptr<Index> index_;
 };
