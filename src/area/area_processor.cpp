@@ -15,6 +15,7 @@
 #include "area/listed_names.h"
 #include "base/collection.h"
 #include "base/path.h"
+#include "platform/directory.h"
 #include "platform/files.h"
 #include "platform/listing.h"
 #include "platform/locks.h"
@@ -31,10 +32,17 @@ using platform::SearchMask;
 constexpr std::string_view listName = "FILES.BBS";
 constexpr std::string_view tempName = "$KAVREN$.TMP";
 
-// The name the file has on disk now, for keeping the area's listing true to kavren's writes.
+// The name that resolving the path reaches on disk, or is created under.
 std::string diskName(const Text& path) {
   const std::string host = platform::hostPath(path);
   return host.substr(directoryLength(host));
+}
+
+// The same for `path`, the listing's directory joined with a name, as the listing tells it.
+std::string nameOnDisk(const platform::Listing& listing, const Text& path) {
+  std::optional<std::string> reached =
+      listing.nameReached(path.view().substr(directoryLength(path)));
+  return reached ? std::move(*reached) : diskName(path);
 }
 
 // Whether the listed name's file exists; `found` is set to the entry when the name was looked up
@@ -50,9 +58,10 @@ bool listedFileExists(const platform::Listing& listing, const Text& directory,
   return found.has_value();
 }
 
-// The area's list: as kavren names it, the path to read and replace it by, and the temporary
-// list beside it. For a list that is a link to one in another area, the file it leads to and
-// a temporary list in that file's own directory, so that the link stays.
+// The area's list: as kavren names it, the directory and the name on disk to read and replace
+// it by, and the temporary list beside it (also by their paths). For a list that is a link to
+// one in another area, the file it leads to and a temporary list in that file's own directory,
+// so that the link stays.
 struct ListFile {
   FileFailure failed(FileStep step, Failure why = {}) const { return {named, step, why}; }
 
@@ -60,6 +69,10 @@ struct ListFile {
   Text path;
   Text temp;
   Text tempNamed;
+  const platform::Directory* directory = nullptr;
+  std::unique_ptr<platform::Directory> linkedDirectory;  // the directory a link leads to
+  std::string name;
+  std::string tempName;
   bool exists = false;
   bool inArea = true;  // the file lies in the area's own directory
 };
@@ -71,45 +84,46 @@ class Rewrite {
   Rewrite(const ListFile& file, platform::Listing& listing) : file_(file), listing_(listing) {}
 
   bool begun() const { return temp_ != nullptr; }
-  // Creates the temporary list and copies the list's first `lines` lines into it, as read.
-  FileDone begin(std::size_t lines, platform::LineStyle style) {
-    auto created = platform::OutputFile::create(file_.temp);
+  // Leaves the reader's current line out of the list. The first one begins the rewrite: the
+  // temporary list is created and takes the lines before it, and from then on every line that
+  // is not left out, as read.
+  FileDone leaveOut(platform::LineReader& reader) {
+    if (begun()) {
+      reader.leaveOut();
+      return std::monostate{};
+    }
+    auto created = platform::OutputFile::create(*file_.directory, file_.tempName);
     if (!created) return fileFailure(FileStep::create, created.failure());
     temp_ = std::move(*created);
-    // Taken now: once the temporary list is renamed, finding its spelling would read the area
-    // again.
-    if (file_.inArea) listing_.recordCreated(tempDiskName_ = diskName(file_.temp));
-    platform::LineReader again(file_.path, platform::Opening::regularFile);
-    std::string start;
-    for (std::size_t i = 0; i < lines && again.nextStart(start, Text::limit); ++i)
-      copyLine(again, start, style);
-    if (!again.status()) return abandon(file_.failed(FileStep::read, again.status().failure()));
+    if (file_.inArea) listing_.recordCreated(file_.tempName);
+    if (Done copied = reader.copyEarlierLines(copyToTemp()); !copied) {
+      return abandon(file_.failed(FileStep::read, copied.failure()));
+    }
+    reader.copyLaterLines(copyToTemp());
     return std::monostate{};
   }
-  void copyLine(platform::LineReader& reader, std::string_view start, platform::LineStyle style) {
-    temp_->copy(start);
-    reader.finishLine([this](std::string_view rest) { temp_->copy(rest); });
-    temp_->copy(platform::lineEnd(style));
-  }
+  // The list as the rewrite leaves it: the new file, open still where it could stay so through
+  // its rename, and the offset of the Ctrl-Z in it.
+  struct Rewritten {
+    std::unique_ptr<platform::OutputFile> list;
+    std::optional<std::uint64_t> endMark;
+  };
   // Ends the rewrite: the Ctrl-Z that ended the reading and every byte behind it follow the kept
-  // lines, and the temporary list replaces the list. The offset of that Ctrl-Z in the new list.
-  Result<std::optional<std::uint64_t>, FileFailure> finish(std::optional<std::uint64_t> endMark) {
+  // lines, and the temporary list replaces the list.
+  Result<Rewritten, FileFailure> finish(platform::LineReader& reader) {
     const std::optional<std::uint64_t> newMark =
-        endMark ? std::optional<std::uint64_t>(temp_->size()) : std::nullopt;
-    if (endMark) {
-      if (Done copied = temp_->copyFrom(file_.path, *endMark); !copied) {
-        return abandon(file_.failed(FileStep::read, copied.failure()));
-      }
+        reader.endMarkAt() ? std::optional<std::uint64_t>(temp_->size()) : std::nullopt;
+    if (Done copied = reader.finishCopy(copyToTemp()); !copied) {
+      return abandon(file_.failed(FileStep::read, copied.failure()));
     }
-    if (Done finished = temp_->finish(); !finished) {
-      return abandon(fileFailure(FileStep::write, finished.failure()));
+    if (Done flushed = temp_->flush(); !flushed) {
+      return abandon(fileFailure(FileStep::write, flushed.failure()));
     }
-    if (Done replaced = platform::replaceFile(file_.temp, file_.path); !replaced) {
+    if (Done replaced = temp_->replace(*file_.directory, file_.tempName, file_.name); !replaced) {
       return abandon(file_.failed(FileStep::replace, replaced.failure()));
     }
-    temp_.reset();
-    if (file_.inArea) listing_.recordRemoved(tempDiskName_);
-    return newMark;
+    if (file_.inArea) listing_.recordRemoved(file_.tempName);
+    return Rewritten{std::move(temp_), newMark};
   }
   // A failed rewrite leaves the list as it was and ends the run.
   FileFailure abandon(FileFailure failure) {
@@ -120,11 +134,13 @@ class Rewrite {
 
  private:
   FileFailure fileFailure(FileStep step, Failure why) const { return {file_.tempNamed, step, why}; }
+  platform::LineReader::Sink copyToTemp() {
+    return [this](std::string_view bytes) { temp_->copy(bytes); };
+  }
 
   const ListFile& file_;
   platform::Listing& listing_;
   std::unique_ptr<platform::OutputFile> temp_;
-  std::string tempDiskName_;
 };
 
 // Reading the list: learns the listed names that exist and reports the missing ones; with a
@@ -138,21 +154,15 @@ class ListCheck {
 
   FileDone read(platform::LineReader& reader, Rewrite* rewrite) {
     std::string start;
-    std::size_t lines = 0;
     // A list of zero bytes still gives one empty line.
     bool gotLine = reader.nextStart(start, Text::limit);
     do {
       check(start);
-      if (rewrite != nullptr && missing_ && !rewrite->begun()) {
-        if (FileDone begun = rewrite->begin(lines, reader.style()); !begun) return begun;
+      if (rewrite != nullptr && missing_) {
+        if (FileDone left = rewrite->leaveOut(reader); !left) return left;
       }
-      if (rewrite != nullptr && rewrite->begun() && !missing_) {
-        rewrite->copyLine(reader, start, reader.style());
-      } else {
-        reader.finishLine();
-      }
+      reader.finishLine();
       lastLineOpen_ = gotLine && !reader.lastLineEnded();
-      ++lines;
     } while ((gotLine = reader.nextStart(start, Text::limit)));
     return std::monostate{};
   }
@@ -198,8 +208,8 @@ std::optional<Text> wholePath(const std::string& host) {
 // Finds the area's list: the failure when it cannot be handled (its path or its temporary
 // list's cut by the name limit, two spellings of it, a link that leads outside the board's
 // areas or nowhere, anything but a regular file).
-Result<ListFile, FileFailure> findList(const Board& board, const Text& directory,
-                                       const platform::Listing& listing) {
+Result<ListFile, FileFailure> findList(const Board& board, const platform::Directory& area,
+                                       const Text& directory, const platform::Listing& listing) {
   ListFile file;
   const std::optional<Text> named = wholeFilePath(directory, listName);
   const std::optional<Text> temp = wholeFilePath(directory, tempName);
@@ -208,13 +218,16 @@ Result<ListFile, FileFailure> findList(const Board& board, const Text& directory
   Result<platform::ListPlace, FileStep> place = platform::placeList(listing, listName);
   if (!place) return file.failed(place.failure());
   file.exists = place->exists;
+  const std::string& target = place->hostPath;
+  file.name = target.substr(directoryLength(target));
   if (!place->throughLink) {
     file.path = listing.pathToName(file.named);
     file.temp = listing.pathToName(*temp);
     file.tempNamed = *temp;
+    file.directory = &area;
+    file.tempName = nameOnDisk(listing, *temp);
     return file;
   }
-  const std::string& target = place->hostPath;
   const std::string targetDirectory = target.substr(0, directoryLength(target));
   const bool inAreas = std::ranges::any_of(board.areas, [&](const auto& area) {
     return platform::sameDirectory(area.first, targetDirectory);
@@ -227,15 +240,32 @@ Result<ListFile, FileFailure> findList(const Board& board, const Text& directory
   file.temp = *targetTemp;
   file.tempNamed = *targetTemp;
   file.inArea = platform::sameDirectory(directory, targetDirectory);
+  file.linkedDirectory = std::make_unique<platform::Directory>(targetDirectory);
+  file.directory = file.linkedDirectory.get();
+  file.tempName = diskName(*targetTemp);
   return file;
+}
+
+// The list open for appending: a rewritten one as it stayed open through its rename, its end
+// read again where it holds a Ctrl-Z; any other opened anew.
+Result<std::unique_ptr<platform::OutputFile>> forAppending(
+    const ListFile& file, std::unique_ptr<platform::OutputFile> rewritten, bool endMark) {
+  if (!rewritten || !rewritten->isOpen()) {
+    return platform::OutputFile::append(*file.directory, file.name);
+  }
+  if (endMark) {
+    if (Done read = rewritten->readEnd(); !read) return read.failure();
+  }
+  return rewritten;
 }
 
 // Opens the list for the new entries: at its end, or, when its reading ended at a Ctrl-Z that
 // an append would leave bytes behind, in front of that Ctrl-Z.
-Result<EntryList, FileFailure> openForEntries(const ListFile& file, platform::LineStyle style,
-                                              bool lastLineOpen,
-                                              std::optional<std::uint64_t> endMark) {
-  auto list = platform::OutputFile::append(file.path);
+Result<EntryList, FileFailure> openForEntries(
+    const ListFile& file, platform::LineStyle style, bool lastLineOpen,
+    std::optional<std::uint64_t> endMark,
+    std::unique_ptr<platform::OutputFile> rewritten = nullptr) {
+  auto list = forAppending(file, std::move(rewritten), endMark.has_value());
   if (!list) return file.failed(FileStep::reopen, list.failure());
   if (endMark && *endMark < (*list)->size()) {
     return EntryList(Splice{file.path, file.temp, *endMark}, style, lastLineOpen);
@@ -247,19 +277,21 @@ Result<EntryList, FileFailure> openForEntries(const ListFile& file, platform::Li
 // Checks the area's list, rewrites it without the missing files' entries when KILLMISSED is
 // on and drops any, and opens it for the new entries; the failure when the list cannot be
 // handled.
-Result<EntryList, FileFailure> openList(const Board& board, const Text& directory,
-                                        platform::Listing& listing, ListedNames& listed) {
-  Result<ListFile, FileFailure> found = findList(board, directory, listing);
+Result<EntryList, FileFailure> openList(const Board& board, const platform::Directory& area,
+                                        const Text& directory, platform::Listing& listing,
+                                        ListedNames& listed) {
+  Result<ListFile, FileFailure> found = findList(board, area, directory, listing);
   if (!found) return found.failure();
   const ListFile& file = *found;
   if (!file.exists) {
-    auto created = platform::OutputFile::create(file.path);
+    auto created = platform::OutputFile::create(*file.directory, file.name);
     if (!created) return file.failed(FileStep::create, created.failure());
-    listing.recordCreated(diskName(file.path));
+    listing.recordCreated(file.name);
     return EntryList(std::move(*created), platform::LineStyle::crlf, false);
   }
-  platform::LineReader reader(file.path, platform::Opening::regularFile);
+  platform::LineReader reader(*file.directory, file.name);
   if (!reader.status()) return file.failed(FileStep::open, reader.status().failure());
+  if (board.settings.killMissed) reader.holdFile();
 
   ListCheck check(board.settings.logMissed, directory, listing, listed);
   Rewrite rewrite(file, listing);
@@ -273,10 +305,11 @@ Result<EntryList, FileFailure> openList(const Board& board, const Text& director
   if (!rewrite.begun()) {
     return openForEntries(file, reader.style(), check.lastLineOpen(), reader.endMarkAt());
   }
-  Result<std::optional<std::uint64_t>, FileFailure> rewritten = rewrite.finish(reader.endMarkAt());
+  Result<Rewrite::Rewritten, FileFailure> rewritten = rewrite.finish(reader);
   if (!rewritten) return rewritten.failure();
   // Every kept line ends with its line end.
-  return openForEntries(file, reader.style(), false, *rewritten);
+  return openForEntries(file, reader.style(), false, rewritten->endMark,
+                        std::move(rewritten->list));
 }
 
 // The files that take a line of the run's output, in the order a search returns them: every
@@ -327,9 +360,10 @@ FileDone processArea(const Text& directory, Board& board) {
   // Taken before the directory and its list are read: a run started beside this one waits
   // here and then sees the area as this run leaves it.
   const platform::DirectoryLock lock(directory);
-  platform::Listing listing = platform::Listing::read(directory);
+  platform::Listing listing = platform::Listing::read(lock.directory());
   ListedNames listed(listing);
-  Result<EntryList, FileFailure> list = openList(board, directory, listing, listed);
+  Result<EntryList, FileFailure> list =
+      openList(board, lock.directory(), directory, listing, listed);
   if (!list) return list.failure();
   enterFiles(board, directory, listing, listed, *list);
   if (Done finished = list->finish(); !finished) {

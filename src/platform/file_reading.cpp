@@ -55,6 +55,9 @@ unsigned char ByteStream::refill() {
 LineReader::LineReader(std::string_view path, Opening opening)
     : LineReader(host::openForReading(path, opening), {}) {}
 
+LineReader::LineReader(const Directory& directory, std::string_view name)
+    : LineReader(host::openInDirectory(directory, name), {}) {}
+
 LineReader::LineReader(Result<int> opened, LineLimits limits) : limits_(limits) {
   ended_ = !opened;
   if (!opened) {
@@ -65,6 +68,11 @@ LineReader::LineReader(Result<int> opened, LineLimits limits) : limits_(limits) 
   buffer_ = std::make_unique_for_overwrite<unsigned char[]>(lineChunk);
 }
 
+LineReader::LineReader(int fd, std::uint64_t bytes)
+    : LineReader(Result<int>(fd), LineLimits{.fileBytes = bytes}) {
+  borrowed_ = true;
+}
+
 LineReader::LineReader(std::string_view bytes, LineLimits limits) : limits_(limits) {
   filled_ = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), limits_.fileBytes));
   taken_ = filled_;
@@ -73,31 +81,54 @@ LineReader::LineReader(std::string_view bytes, LineLimits limits) : limits_(limi
 }
 
 LineReader::~LineReader() {
-  letGo(fd_);
+  if (!borrowed_) letGo(fd_);
 }
 
-// False at the end of the file or after a read failure, which ends the lines.
+// False at the end of the file or after a read failure, which ends the lines. While a line that
+// may be copied is being decided on, its bytes move to the buffer's front; the bytes before it
+// that are copied are handed on first.
 bool LineReader::fill() {
   if (fd_ < 0) {  // bytes from memory: all of them are in the buffer
     ended_ = true;
     return false;
   }
-  const std::size_t wanted =
-      static_cast<std::size_t>(std::min<std::uint64_t>(lineChunk, limits_.fileBytes - taken_));
-  Result<std::size_t> got =
-      wanted == 0 ? Result<std::size_t>(0) : host::readSome(fd_, buffer_.get(), wanted);
+  std::size_t keep = filled_;
+  if (copy_) {
+    if (deciding_) keep = lineStart_;
+    if (!leftOut_ || deciding_) hand(heldFrom_, keep);
+  }
+  const std::size_t kept = filled_ - keep;
+  if (kept > 0) std::memmove(buffer_.get(), buffer_.get() + keep, kept);
+  const std::size_t wanted = static_cast<std::size_t>(
+      std::min<std::uint64_t>(lineChunk - kept, limits_.fileBytes - taken_));
+  Result<std::size_t> got = wanted == 0 ? Result<std::size_t>(0) : read(kept, wanted);
   if (!got) status_ = got.failure();
+  bufferOffset_ += keep;
+  position_ -= keep;
+  lineStart_ -= std::min(lineStart_, keep);
+  filled_ = kept;
+  heldFrom_ = 0;
+  nextAt_.fill(notSearched);
   if (!got || *got == 0) {
-    ended_ = true;
-    letGo(fd_);
+    endReading();
     return false;
   }
-  bufferOffset_ += filled_;
   taken_ += *got;
-  position_ = 0;
-  filled_ = *got;
-  nextAt_.fill(notSearched);
+  filled_ += *got;
   return true;
+}
+
+// A file that is read again meanwhile is read by offset: on Windows a read at an offset moves
+// the file's position.
+Result<std::size_t> LineReader::read(std::size_t at, std::size_t size) {
+  if (!borrowed_ && !held_) return host::readSome(fd_, buffer_.get() + at, size);
+  host::checkInterrupt();
+  return host::readAt(fd_, buffer_.get() + at, size, taken_);
+}
+
+void LineReader::endReading() {
+  ended_ = true;
+  if (!held_ && !borrowed_) letGo(fd_);
 }
 
 // The offset of the next `byte` at or after the read position, filled_ when the buffer holds
@@ -126,6 +157,7 @@ bool LineReader::scan(std::size_t room, const Take& take) {
     if (!styleKnown_ || style_ == LineStyle::lf) next = std::min(next, nextOf(Stop::lineFeed));
     const std::size_t text = next - position_;
     const std::size_t taken = std::min(text, room);
+    if (text > 0) lineHasText_ = true;
     if (taken > 0)
       take(std::string_view(reinterpret_cast<const char*>(buffer_.get()) + position_, taken));
     position_ += taken;
@@ -135,22 +167,39 @@ bool LineReader::scan(std::size_t room, const Take& take) {
     const unsigned char stop = buffer_[position_++];
     if (stop == ctrlZ) {
       endMarkAt_ = bufferOffset_ + position_ - 1;
-      ended_ = true;
-      letGo(fd_);
       lastLineEnded_ = false;
+      endReading();
+      // A line that the Ctrl-Z ends gets the line end it lacks.
+      endLine(position_ - 1, !lineHasText_);
       return true;
     }
     if (!styleKnown_) {
       styleKnown_ = true;
       style_ = stop == '\r' ? LineStyle::crlf : LineStyle::lf;
     }
-    if (stop == '\r' && (position_ < filled_ || fill()) && buffer_[position_] == '\n') {
-      ++position_;
-    }
     lastLineEnded_ = true;
+    if (stop == '\n') {
+      endLine(position_ - 1, true);
+      return true;
+    }
+    // A copied line whose LF may follow in the next buffer gets its line end now.
+    const bool endedBeforeRefill = copy_ && !deciding_ && position_ == filled_;
+    if (endedBeforeRefill) endLine(position_ - 1, false);
+    const std::uint64_t textEndAt = bufferOffset_ + position_ - 1;
+    const bool lineFeed =
+        (position_ < filled_ || fill()) && position_ < filled_ && buffer_[position_] == '\n';
+    if (lineFeed) ++position_;
+    if (endedBeforeRefill) {
+      heldFrom_ = position_;
+    } else {
+      // 0 when the refill let the text go: nothing of it is copied then.
+      const std::uint64_t textEnd = textEndAt < bufferOffset_ ? 0 : textEndAt - bufferOffset_;
+      endLine(static_cast<std::size_t>(textEnd), lineFeed && style_ == LineStyle::crlf);
+    }
     return true;
   }
   lastLineEnded_ = false;
+  endLine(position_, !lineHasText_);
   return true;
 }
 
@@ -164,18 +213,114 @@ bool LineReader::nextStart(std::string& start, std::size_t limit) {
   finishLine();
   start.clear();
   if (ended_) return false;
+  lineOffset_ = bufferOffset_ + position_;
+  lineStart_ = position_;
+  earlierInStyle_ = endsInStyle_;
+  lineHasText_ = false;
+  leftOut_ = false;
+  deciding_ = true;
   const bool closed = scan(limit, [&](std::string_view bytes) { start.append(bytes); });
   lineOpen_ = !closed;
   // A last line that the file or a Ctrl-Z ends is a line only when it holds text.
-  return lineOpen_ || lastLineEnded_ || !start.empty();
+  const bool isLine = lineOpen_ || lastLineEnded_ || !start.empty();
+  if (!isLine) decide();
+  return isLine;
 }
 
-void LineReader::finishLine(const Sink& sink) {
+void LineReader::finishLine() {
+  decide();
   if (!lineOpen_) return;
   lineOpen_ = false;
-  scan(std::string::npos, [&](std::string_view bytes) {
-    if (sink) sink(bytes);
-  });
+  scan(std::string::npos, [](std::string_view) {});
+}
+
+// The current line is copied unless it was left out; its end, when read, is settled now.
+void LineReader::decide() {
+  if (!deciding_) return;
+  deciding_ = false;
+  if (endRead_) settleLineEnd();
+}
+
+// At the end of the current line: its text ended at `textEnd` in the buffer, and the line end
+// read (none for the file's end or a Ctrl-Z) is as the style writes it (`inStyle`) or not.
+void LineReader::endLine(std::size_t textEnd, bool inStyle) {
+  textEnd_ = textEnd;
+  endInStyle_ = inStyle;
+  endsInStyle_ = endsInStyle_ && inStyle;
+  endRead_ = true;
+  if (!deciding_) settleLineEnd();
+}
+
+void LineReader::settleLineEnd() {
+  endRead_ = false;
+  if (!copy_) return;
+  if (leftOut_) {
+    heldFrom_ = position_;
+  } else if (!endInStyle_) {
+    hand(heldFrom_, textEnd_);
+    copy_(lineEnd(style_));
+    heldFrom_ = position_;
+  }
+  if (ended_ && heldFrom_ < textEnd_) {
+    hand(heldFrom_, textEnd_);
+    heldFrom_ = textEnd_;
+  }
+}
+
+void LineReader::hand(std::size_t from, std::size_t to) const {
+  if (from < to)
+    copy_(std::string_view(reinterpret_cast<const char*>(buffer_.get()) + from, to - from));
+}
+
+void LineReader::holdFile() {
+  held_ = true;
+}
+
+Done LineReader::copyEarlierLines(const Sink& sink) {
+  // Mostly they are all still in the buffer, their line ends in the style.
+  if (earlierInStyle_ && bufferOffset_ == 0 && lineOffset_ <= filled_) {
+    if (lineOffset_ > 0) {
+      sink(std::string_view(reinterpret_cast<const char*>(buffer_.get()), lineOffset_));
+    }
+    return done();
+  }
+  LineReader earlier(fd_, lineOffset_);
+  earlier.copy_ = sink;
+  std::string start;
+  while (earlier.nextStart(start, 0)) {
+  }
+  return earlier.status();
+}
+
+void LineReader::copyLaterLines(Sink sink) {
+  copy_ = std::move(sink);
+  heldFrom_ = lineStart_;
+  leaveOut();
+}
+
+void LineReader::leaveOut() {
+  if (!copy_ || !deciding_) return;
+  hand(heldFrom_, lineStart_);
+  heldFrom_ = lineStart_;
+  leftOut_ = true;
+  decide();
+}
+
+Done LineReader::finishCopy(const Sink& sink) {
+  Done copied = done();
+  if (endMarkAt_) {
+    const auto from = static_cast<std::size_t>(*endMarkAt_ - bufferOffset_);
+    sink(std::string_view(reinterpret_cast<const char*>(buffer_.get()) + from, filled_ - from));
+    while (fd_ >= 0) {
+      Result<std::size_t> got = read(0, lineChunk);
+      if (!got) copied = got.failure();
+      if (!got || *got == 0) break;
+      taken_ += *got;
+      sink(std::string_view(reinterpret_cast<const char*>(buffer_.get()), *got));
+    }
+  }
+  letGo(fd_);
+  return copied;
 }
 
 }  // namespace kavren::platform

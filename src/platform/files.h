@@ -3,6 +3,7 @@
 // Writing, replacing and deleting files. Failures carry the system's error number.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "base/file_failure.h"
 #include "base/result.h"
+#include "platform/directory.h"
 
 namespace kavren::platform {
 
@@ -34,6 +36,11 @@ class OutputFile {
   // first write cuts it at the first Ctrl-Z among its last 128 bytes. Fails when it is missing,
   // read-only or not a regular file.
   static Result<std::unique_ptr<OutputFile>> append(std::string_view path);
+  // The same for the file under `name` in the directory, its name on disk (or to be created so).
+  static Result<std::unique_ptr<OutputFile>> create(const Directory& directory,
+                                                    std::string_view name);
+  static Result<std::unique_ptr<OutputFile>> append(const Directory& directory,
+                                                    std::string_view name);
 
   ~OutputFile();  // NOLINT(bugprone-exception-escape): see output_file.cpp
   OutputFile(const OutputFile&) = delete;
@@ -52,11 +59,26 @@ class OutputFile {
   int lastByte() const { return lastByte_; }
   // The offset the next write goes to (for an append: after the Ctrl-Z cut).
   std::uint64_t size() const { return size_; }
-  // Writes what copy() buffered, flushes to disk and closes; fails when any of it failed.
+  // Writes what copy() buffered and flushes to disk; fails when any of it failed.
+  Done flush();
+  // The same, and closes the file.
   Done finish();
+  // Replaces `target` in the directory by this file, flushed a moment before, as replaceFile()
+  // does. Where the host renames an open file, the file stays open, now as the target; else it
+  // is closed.
+  Done replace(const Directory& directory, std::string_view ownName, std::string_view target);
+  bool isOpen() const { return fd_ >= 0; }
+  // Takes where the next write goes and the byte in front of it from the file, as append()
+  // does: for a file that stayed open through its rename and may hold a Ctrl-Z.
+  Done readEnd();
 
  private:
   OutputFile(int fd, std::uint64_t size, int lastByte);
+  // A file made by `create`, or in a preview the check that it could be made at the host path.
+  static Result<std::unique_ptr<OutputFile>> created(const std::string& host,
+                                                     const std::function<Result<int>()>& create);
+  // The file opened for appending, its end read.
+  static Result<std::unique_ptr<OutputFile>> appended(Result<int> fd);
   Done flushCopied();
 
   int fd_;  // -1 in a preview of a file not yet there
@@ -88,5 +110,7 @@ bool sameDirectory(std::string_view first, std::string_view second);
 // the target keeps its on-disk name and its permission bits. Fails, leaving both, when the
 // target is read-only or the rename fails.
 Done replaceFile(std::string_view replacement, std::string_view target);
+// The same for two files of the directory, by their names on disk.
+Done replaceFile(const Directory& directory, std::string_view replacement, std::string_view target);
 
 }  // namespace kavren::platform

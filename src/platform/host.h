@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "platform/directory.h"
 #include "platform/listing.h"
 #include "platform/reading.h"
 
@@ -48,6 +49,9 @@ bool readDirectory(const std::string& hostDirectory, const EntrySink& take);
 // reads as nothing) stands at the path. A regular file only: ELOOP for a link, EINVAL for
 // anything else that is no regular file.
 Result<int> openForReading(std::string_view path, Opening opening = Opening::anyFile);
+// The regular file under `name` in the directory (its name on disk), opened as
+// Opening::regularFile opens a path.
+Result<int> openInDirectory(const Directory& directory, std::string_view name);
 // The number of bytes read into the buffer, 0 at the end.
 Result<std::size_t> readSome(int fd, unsigned char* buffer, std::size_t size);
 Done closeFile(int fd);
@@ -63,6 +67,11 @@ Done mayCreate(const std::string& hostPath);
 // one, opens without blocking and takes only a regular file (EINVAL).
 Result<int> createFile(const std::string& hostPath);
 Result<int> openExisting(const std::string& hostPath);
+// The same for the file under `name` in the directory (its name on disk).
+Result<int> createInDirectory(const Directory& directory, std::string_view name);
+Result<int> openExistingInDirectory(const Directory& directory, std::string_view name);
+// Closes the file (`fd` becomes -1) where the host cannot rename a file that is open.
+void closeBeforeRename(int& fd);
 Result<std::uint64_t> fileSize(int fd);
 // One system call each: a read or write at the offset, of up to all of the bytes.
 Result<std::size_t> readAt(int fd, unsigned char* buffer, std::size_t size, std::uint64_t offset);

@@ -372,9 +372,17 @@ Listing::Listing(Listing&&) noexcept = default;
 Listing& Listing::operator=(Listing&&) noexcept = default;
 
 Listing Listing::read(std::string_view directory) {
+  return readHost(hostPath(directory));
+}
+
+Listing Listing::read(const Directory& directory) {
+  return readHost(directory.hostPath());
+}
+
+Listing Listing::readHost(std::string hostDirectory) {
   Listing listing;
   Index& index = *listing.index_;
-  index.hostDirectory = hostPath(directory);
+  index.hostDirectory = std::move(hostDirectory);
   if (!index.hostDirectory.empty()) {
     index.unseenEntries = host::readDirectory(
         index.hostDirectory, [&index](std::string_view diskName, bool isDirectory, bool link) {
@@ -443,10 +451,14 @@ std::optional<std::vector<std::string>> Listing::storedSpellings(std::string_vie
 }
 
 Text Listing::pathToName(const Text& path) const {
-  const std::string_view written = path.view().substr(directoryLength(path));
-  const std::optional<std::string_view> reached = index_->storedNameReached(written);
-  if (!reached) return path;
-  return index_->wholeHostPath(path, reached->empty() ? written : *reached);
+  const std::optional<std::string> reached = nameReached(path.view().substr(directoryLength(path)));
+  return reached ? index_->wholeHostPath(path, *reached) : path;
+}
+
+std::optional<std::string> Listing::nameReached(std::string_view name) const {
+  const std::optional<std::string_view> reached = index_->storedNameReached(name);
+  if (!reached) return std::nullopt;
+  return std::string(reached->empty() ? name : *reached);
 }
 
 std::string_view Listing::upperName(const Match& entry) const {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "platform/directory.h"
 
 namespace kavren::platform {
 
@@ -35,6 +36,7 @@ class Listing {
  public:
   // An unreadable or missing directory gives an empty listing.
   static Listing read(std::string_view directory);
+  static Listing read(const Directory& directory);
 
   Listing();
   ~Listing();
@@ -82,6 +84,9 @@ class Listing {
   // path that resolving `path` reaches, whether the name exists or not, when the listing can
   // tell; else `path`.
   Text pathToName(const Text& path) const;
+  // The name as stored that resolving `name` in this directory reaches, or `name` itself where
+  // none does; nothing when the listing cannot tell.
+  std::optional<std::string> nameReached(std::string_view name) const;
   // The entry's host path, always host-spelled, for a command that is to read the file.
   std::string hostPathOfEntry(const Match& entry) const;
   // The names as stored of the entries equal to `name` ignoring case; nothing when the listing
@@ -89,6 +94,9 @@ class Listing {
   std::optional<std::vector<std::string>> storedSpellings(std::string_view name) const;
 
  private:
+  // The listing of the directory at the host path ("" when it could not be resolved).
+  static Listing readHost(std::string hostDirectory);
+
   class Index;  // the entries and their lookups, in listing.cpp
   std::unique_ptr<Index> index_;
 };

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/directory.h"
+
 namespace kavren::platform {
 
-// An advisory lock on a directory, held while the object lives. The wait ends at Ctrl-C in the
-// build that ends on it. A directory that cannot be locked is used unlocked; one this run
-// already holds is not locked again.
+// An advisory lock on a directory, held while the object lives, with the directory open for
+// reaching its files. The wait ends at Ctrl-C in the build that ends on it. A directory that
+// cannot be locked is used unlocked; one this run already holds is not locked again.
 class DirectoryLock {
  public:
   explicit DirectoryLock(std::string_view directory);
@@ -17,7 +19,10 @@ class DirectoryLock {
   DirectoryLock(const DirectoryLock&) = delete;
   DirectoryLock& operator=(const DirectoryLock&) = delete;
 
+  const Directory& directory() const { return directory_; }
+
  private:
+  Directory directory_;
   std::intptr_t held_ = -1;  // the host's descriptor or handle of the lock, -1 when none
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <memory>
 
 #include "platform/files.h"
@@ -66,11 +67,23 @@ OutputFile::~OutputFile() {  // NOLINT(bugprone-exception-escape)
 Result<std::unique_ptr<OutputFile>> OutputFile::create(std::string_view path) {
   const std::string host = hostPath(path);
   if (host.empty()) return Failure{ENOENT};
+  return created(host, [&] { return host::createFile(host); });
+}
+
+Result<std::unique_ptr<OutputFile>> OutputFile::create(const Directory& directory,
+                                                       std::string_view name) {
+  if (directory.hostPath().empty()) return Failure{ENOENT};
+  return created(host::joinHost(directory.hostPath(), name),
+                 [&] { return host::createInDirectory(directory, name); });
+}
+
+Result<std::unique_ptr<OutputFile>> OutputFile::created(
+    const std::string& host, const std::function<Result<int>()>& create) {
   if (preview) {
     if (Done creatable = host::mayCreate(host); !creatable) return creatable.failure();
     return std::unique_ptr<OutputFile>(new OutputFile(-1, 0, -1));
   }
-  Result<int> fd = host::createFile(host);
+  Result<int> fd = create();
   if (!fd) return fd.failure();
   return std::unique_ptr<OutputFile>(new OutputFile(*fd, 0, -1));
 }
@@ -78,29 +91,45 @@ Result<std::unique_ptr<OutputFile>> OutputFile::create(std::string_view path) {
 Result<std::unique_ptr<OutputFile>> OutputFile::append(std::string_view path) {
   const std::string host = hostPath(path);
   if (host.empty()) return Failure{ENOENT};
-  Result<int> fd = host::openExisting(host);
+  return appended(host::openExisting(host));
+}
+
+Result<std::unique_ptr<OutputFile>> OutputFile::append(const Directory& directory,
+                                                       std::string_view name) {
+  if (directory.hostPath().empty()) return Failure{ENOENT};
+  return appended(host::openExistingInDirectory(directory, name));
+}
+
+Result<std::unique_ptr<OutputFile>> OutputFile::appended(Result<int> fd) {
   if (!fd) return fd.failure();
   std::unique_ptr<OutputFile> file(new OutputFile(*fd, 0, -1));
-  Result<std::uint64_t> size = host::fileSize(*fd);
+  if (Done read = file->readEnd(); !read) return read.failure();
+  return file;
+}
+
+Done OutputFile::readEnd() {
+  Result<std::uint64_t> size = host::fileSize(fd_);
   if (!size) return size.failure();
   std::uint64_t end = *size;
   unsigned char tail[appendScan];
   const std::size_t scanned = static_cast<std::size_t>(std::min<std::uint64_t>(end, appendScan));
-  Result<std::size_t> got = host::readAt(*fd, tail, scanned, end - scanned);
+  Result<std::size_t> got = host::readAt(fd_, tail, scanned, end - scanned);
   const std::size_t scannedBytes = got ? *got : 0;
   const unsigned char* stop = std::find(tail, tail + scannedBytes, ctrlZ);
+  cutAt_.reset();
   if (stop != tail + scannedBytes) {
     // Cut at the first write only: a list that gets no entry stays as it is.
     end = end - scanned + static_cast<std::uint64_t>(stop - tail);
-    file->cutAt_ = end;
+    cutAt_ = end;
   }
-  file->size_ = end;
+  size_ = end;
+  lastByte_ = -1;
   unsigned char last = 0;
   if (end > 0) {
-    Result<std::size_t> lastRead = host::readAt(*fd, &last, 1, end - 1);
-    if (lastRead && *lastRead == 1) file->lastByte_ = last;
+    Result<std::size_t> lastRead = host::readAt(fd_, &last, 1, end - 1);
+    if (lastRead && *lastRead == 1) lastByte_ = last;
   }
-  return file;
+  return done();
 }
 
 Done OutputFile::write(std::string_view text) {
@@ -168,13 +197,25 @@ Done OutputFile::flushCopied() {
   return copied_;
 }
 
-Done OutputFile::finish() {
+Done OutputFile::flush() {
   if (fd_ < 0) return done();  // a preview's file, never opened
   Done flushed = flushCopied();
   Done synced = preview ? done() : host::syncFile(fd_);
+  return firstFailure({flushed, synced});
+}
+
+Done OutputFile::finish() {
+  if (fd_ < 0) return done();
+  Done flushed = flush();
   Done closed = host::closeFile(fd_);
   fd_ = -1;
-  return firstFailure({flushed, synced, closed});
+  return firstFailure({flushed, closed});
+}
+
+Done OutputFile::replace(const Directory& directory, std::string_view ownName,
+                         std::string_view target) {
+  if (fd_ >= 0) host::closeBeforeRename(fd_);
+  return replaceFile(directory, ownName, target);
 }
 
 }  // namespace kavren::platform

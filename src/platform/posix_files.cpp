@@ -22,9 +22,12 @@ namespace {
 
 // The status of what stands at the path, a link counting as what it points to; nothing when
 // nothing stands there.
-std::optional<struct stat> statusOf(const std::string& host) {
+std::optional<struct stat> statusOf(const host::AtPath& file) {
   struct stat status;
-  if (stat(host.c_str(), &status) == 0 || lstat(host.c_str(), &status) == 0) return status;
+  if (fstatat(file.at, file.path.c_str(), &status, 0) == 0 ||
+      fstatat(file.at, file.path.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+    return status;
+  }
   return std::nullopt;
 }
 
@@ -42,7 +45,7 @@ Done systemCall(int result) {
 }
 
 Done removable(const std::string& host) {
-  std::optional<struct stat> status = statusOf(host);
+  std::optional<struct stat> status = statusOf(host::atPath(host));
   if (!status) return Failure{ENOENT};
   return writable(*status);
 }
@@ -52,12 +55,20 @@ Done removeFile(const std::string& host) {
   return systemCall(unlink(host.c_str()));
 }
 
-void syncDirectoryOf(const std::string& host) {
-  std::string directory = host.substr(0, host.rfind('/'));
-  int fd = open(directory.empty() ? "/" : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// Flushes the directory's entries, through its descriptor when it is open.
+void syncDirectory(int descriptor, const std::string& host) {
+  if (descriptor >= 0) {
+    fsync(descriptor);
+    return;
+  }
+  int fd = open(host.empty() ? "/" : host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);
   close(fd);
+}
+
+std::string directoryOf(const std::string& host) {
+  return host.substr(0, host.rfind('/'));
 }
 
 // The names in the directory equal to `name` ignoring case, read from the directory itself.
@@ -72,11 +83,79 @@ std::vector<std::string> spellingsIn(const std::string& host, std::string_view n
   return spellings;
 }
 
-Result<int> openFile(const std::string& host, int flags) {
-  const int fd =
-      host::retryInterrupted([&] { return open(host.c_str(), flags | O_CLOEXEC, 0666); });
+Result<int> openFile(const host::AtPath& file, int flags) {
+  const int fd = host::retryInterrupted(
+      [&] { return openat(file.at, file.path.c_str(), flags | O_CLOEXEC, 0666); });
   if (fd < 0) return Failure{errno};
   return fd;
+}
+
+// Read and write: a rewritten list goes on as the list, and its end may be read for an append.
+constexpr int createFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
+
+// Tried first without looking: mostly nothing stands at the name.
+Result<int> createAt(const host::AtPath& file) {
+  Result<int> created = openFile(file, createFlags);
+  if (created || created.failure().error != EEXIST) return created;
+  struct stat status;
+  if (fstatat(file.at, file.path.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (Done allowed = writable(status); !allowed) return allowed.failure();
+    if (Done removed = systemCall(unlinkat(file.at, file.path.c_str(), 0)); !removed) {
+      return removed.failure();
+    }
+  }
+  return openFile(file, createFlags);
+}
+
+Result<int> openExistingAt(const host::AtPath& file) {
+  constexpr int flags = O_RDWR | O_NOFOLLOW;
+  Result<int> fd = openFile(file, flags | O_NONBLOCK);
+  if (!fd) return fd.failure();
+  struct stat status;
+  Done allowed = systemCall(fstat(*fd, &status));
+  if (allowed && !S_ISREG(status.st_mode)) allowed = Failure{EINVAL};
+  if (allowed) allowed = writable(status);
+  if (!allowed) {
+    close(*fd);
+    return allowed.failure();
+  }
+  fcntl(*fd, F_SETFL, flags);
+  return fd;
+}
+
+// Replaces the target by the replacement, both in the directory of `directory` (host path, and
+// descriptor where it is open), which is flushed after the rename.
+Done replaceAt(const host::AtPath& replacement, const host::AtPath& target, int descriptor,
+               const std::string& directory) {
+  const std::optional<struct stat> status = statusOf(target);
+  if (status) {
+    if (Done allowed = writable(*status); !allowed) return allowed;
+  }
+  if (host::previewing()) return done();
+  if (status) {
+    const char* from = replacement.path.c_str();
+    struct stat own;
+    if (fstatat(replacement.at, from, &own, 0) != 0) return Failure{errno};
+    // Run as root, the new list must not pass to root: the board could no longer write it.
+    // Without root the owner is kavren's own and chown is refused: nothing to keep then.
+    if ((own.st_uid != status->st_uid || own.st_gid != status->st_gid) &&
+        fchownat(replacement.at, from, status->st_uid, status->st_gid, 0) != 0 && errno != EPERM) {
+      return Failure{errno};
+    }
+    if ((own.st_mode & 07777) != (status->st_mode & 07777)) {
+      if (Done kept = systemCall(fchmodat(replacement.at, from, status->st_mode & 07777, 0));
+          !kept) {
+        return kept;
+      }
+    }
+  }
+  if (Done renamed = systemCall(
+          renameat(replacement.at, replacement.path.c_str(), target.at, target.path.c_str()));
+      !renamed) {
+    return renamed;
+  }
+  syncDirectory(descriptor, directory);
+  return done();
 }
 
 }  // namespace
@@ -84,20 +163,19 @@ Result<int> openFile(const std::string& host, int flags) {
 namespace host {
 
 Result<int> createFile(const std::string& hostPath) {
-  struct stat status;
-  if (lstat(hostPath.c_str(), &status) == 0) {
-    if (Done allowed = writable(status); !allowed) return allowed.failure();
-    if (Done removed = systemCall(unlink(hostPath.c_str())); !removed) return removed.failure();
-  }
-  return openFile(hostPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+  return createAt(atPath(hostPath));
+}
+
+Result<int> createInDirectory(const Directory& directory, std::string_view name) {
+  return createAt(inDirectory(directory, name));
 }
 
 // An existing file opened for writing, nothing emptied; for a new one, the directory's
 // permission, as creating the file would ask it.
 Done mayCreate(const std::string& hostPath) {
-  if (std::optional<struct stat> status = statusOf(hostPath)) {
+  if (std::optional<struct stat> status = statusOf(atPath(hostPath))) {
     if (Done allowed = writable(*status); !allowed) return allowed;
-    Result<int> fd = openFile(hostPath, O_WRONLY);
+    Result<int> fd = openFile(atPath(hostPath), O_WRONLY);
     if (!fd) return fd.failure();
     return closeFile(*fd);
   }
@@ -110,19 +188,15 @@ Done mayCreate(const std::string& hostPath) {
 }
 
 Result<int> openExisting(const std::string& hostPath) {
-  Result<int> fd = openFile(hostPath, O_RDWR | O_NOFOLLOW | O_NONBLOCK);
-  if (!fd) return fd.failure();
-  struct stat status;
-  Done allowed = systemCall(fstat(*fd, &status));
-  if (allowed && !S_ISREG(status.st_mode)) allowed = Failure{EINVAL};
-  if (allowed) allowed = writable(status);
-  if (!allowed) {
-    close(*fd);
-    return allowed.failure();
-  }
-  fcntl(*fd, F_SETFL, fcntl(*fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
+  return openExistingAt(atPath(hostPath));
 }
+
+Result<int> openExistingInDirectory(const Directory& directory, std::string_view name) {
+  return openExistingAt(inDirectory(directory, name));
+}
+
+// A descriptor follows its file through a rename.
+void closeBeforeRename(int& /*fd*/) {}
 
 Result<std::uint64_t> fileSize(int fd) {
   struct stat status;
@@ -195,22 +269,15 @@ Done replaceFile(std::string_view replacement, std::string_view target) {
   std::string from = hostPath(replacement);
   std::string to = hostPath(target);
   if (from.empty() || to.empty()) return Failure{ENOENT};
-  const std::optional<struct stat> status = statusOf(to);
-  if (status) {
-    if (Done allowed = writable(*status); !allowed) return allowed;
-  }
-  if (host::previewing()) return done();
-  if (status) {
-    // Run as root, the new list must not pass to root: the board could no longer write it.
-    // Without root the owner is kavren's own and chown is refused: nothing to keep then.
-    if (chown(from.c_str(), status->st_uid, status->st_gid) != 0 && errno != EPERM) {
-      return Failure{errno};
-    }
-    if (Done kept = systemCall(chmod(from.c_str(), status->st_mode & 07777)); !kept) return kept;
-  }
-  if (Done renamed = systemCall(rename(from.c_str(), to.c_str())); !renamed) return renamed;
-  syncDirectoryOf(to);
-  return done();
+  const std::string directory = directoryOf(to);
+  return replaceAt(host::atPath(std::move(from)), host::atPath(std::move(to)), -1, directory);
+}
+
+Done replaceFile(const Directory& directory, std::string_view replacement,
+                 std::string_view target) {
+  if (directory.hostPath().empty()) return Failure{ENOENT};
+  return replaceAt(host::inDirectory(directory, replacement), host::inDirectory(directory, target),
+                   static_cast<int>(directory.handle()), directory.hostPath());
 }
 
 }  // namespace kavren::platform

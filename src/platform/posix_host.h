@@ -2,13 +2,17 @@
 
 // The host code that the posix_*.cpp files share among themselves.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "platform/directory.h"
 
 namespace kavren::platform::host {
 
@@ -47,6 +51,18 @@ void forgetSearchedDirectory();
 // Whether a reading of the directory may stand while its modification time stays: on a file
 // system of coarse timestamps, one changed just now may change again without a new time.
 bool settled(const struct stat& status);
+
+// A file as the *at system calls reach it: a directory's descriptor and the name in it, or
+// AT_FDCWD and the file's host path.
+struct AtPath {
+  int at;
+  std::string path;
+};
+inline AtPath atPath(std::string hostPath) {
+  return {AT_FDCWD, std::move(hostPath)};
+}
+// The file under `name` in the directory, through its descriptor where it is open.
+AtPath inDirectory(const Directory& directory, std::string_view name);
 
 // Owner write bit clear: the host's read-only attribute, to be refused also for root.
 inline bool readOnly(unsigned mode) {

@@ -1,10 +1,8 @@
 // Advisory directory locks: flock on the directory itself, so that no lock file appears in an
 // area, and the lock goes with the process however it ends.
 
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -12,26 +10,28 @@
 
 #include "platform/host.h"
 #include "platform/locks.h"
-#include "platform/paths.h"
 #include "platform/posix_host.h"
 
 namespace kavren::platform {
 
 namespace {
 
-struct HeldDirectory {
-  int fd;
-  dev_t device;
-  ino_t inode;
-};
+// The descriptors of the directories this run holds: a second flock on one of them would wait
+// for the run itself.
+std::vector<int> held;
 
-// A second flock on a directory this run holds would wait for the run itself.
-std::vector<HeldDirectory> held;
+bool sameDirectory(int fd, const struct stat& status) {
+  struct stat other;
+  return fstat(fd, &other) == 0 && other.st_dev == status.st_dev && other.st_ino == status.st_ino;
+}
 
-bool alreadyHeld(const struct stat& status) {
-  return std::ranges::any_of(held, [&](const HeldDirectory& directory) {
-    return directory.device == status.st_dev && directory.inode == status.st_ino;
-  });
+// Asked of the system only while the run holds a directory (one whose status cannot be taken
+// counts as held: it goes unlocked).
+bool alreadyHeld(int fd) {
+  if (held.empty()) return false;
+  struct stat status;
+  return fstat(fd, &status) != 0 ||
+         std::ranges::any_of(held, [&](int other) { return sameDirectory(other, status); });
 }
 
 // Waits in short steps rather than in one blocking call, which Ctrl-C would not end.
@@ -47,27 +47,16 @@ bool lockExclusively(int fd) {
 
 }  // namespace
 
-DirectoryLock::DirectoryLock(std::string_view directory) {
-  const std::string host = hostPath(directory);
-  if (host.empty()) return;
-  // Close-on-exec: an archiver left running by a killed run must not keep the area locked.
-  const int fd = host::retryInterrupted(
-      [&] { return open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-  if (fd < 0) return;
-  struct stat status;
-  if (fstat(fd, &status) != 0 || alreadyHeld(status) || !lockExclusively(fd)) {
-    close(fd);
-    return;
-  }
+DirectoryLock::DirectoryLock(std::string_view directory) : directory_(directory) {
+  const auto fd = static_cast<int>(directory_.handle());
+  if (fd < 0 || alreadyHeld(fd) || !lockExclusively(fd)) return;
   held_ = fd;
-  held.push_back({fd, status.st_dev, status.st_ino});
+  held.push_back(fd);
 }
 
+// The lock goes when the directory's descriptor is closed.
 DirectoryLock::~DirectoryLock() {
-  if (held_ < 0) return;
-  const int fd = static_cast<int>(held_);
-  std::erase_if(held, [&](const HeldDirectory& directory) { return directory.fd == fd; });
-  close(fd);
+  std::erase(held, held_);
 }
 
 }  // namespace kavren::platform

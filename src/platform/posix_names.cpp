@@ -117,12 +117,9 @@ std::optional<std::string> spellingIn(DirectoryNames& names, std::string_view na
   return first->second;
 }
 
-// The spelling of `name` in the directory: as written when it exists so, else the first in byte
-// order ignoring case; nothing when neither exists. `written` is the directory joined with it.
-std::optional<std::string> findSpelling(const std::string& directory, std::string_view name,
-                                        const std::string& written) {
-  struct stat status;
-  if (stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return std::nullopt;
+// The spelling of `name` in the directory whose status is given, like findSpelling().
+std::optional<std::string> spellingAt(const std::string& directory, const struct stat& status,
+                                      std::string_view name, const std::string& written) {
   auto known = keptByDirectory.find(directory);
   if (known != keptByDirectory.end() && unchanged(known->second->second, status)) {
     kept.splice(kept.begin(), kept, known->second);
@@ -137,6 +134,49 @@ std::optional<std::string> findSpelling(const std::string& directory, std::strin
   return spelling;
 }
 
+bool isDirectory(const std::string& directory, struct stat& status) {
+  return stat(directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The spelling of `name` in the directory: as written when it exists so, else the first in byte
+// order ignoring case; nothing when neither exists. `written` is the directory joined with it.
+std::optional<std::string> findSpelling(const std::string& directory, std::string_view name,
+                                        const std::string& written) {
+  struct stat status;
+  if (!isDirectory(directory, status)) return std::nullopt;
+  return spellingAt(directory, status, name, written);
+}
+
+// The host spelling of the directories that paths were resolved in lately, by their absolute
+// paths as written: a path in one of them costs a `stat` of that directory, not one of every
+// directory above it. Those above are taken as they were: kavren renames no directory, and
+// running a command forgets them.
+std::unordered_map<std::string, std::string> resolvedDirectories;
+
+void rememberDirectory(std::string_view written, const std::string& resolved) {
+  if (resolvedDirectories.size() >= keptDirectories) resolvedDirectories.clear();
+  resolvedDirectories.insert_or_assign(std::string(written), resolved);
+}
+
+// The path resolved in a directory remembered by rememberDirectory(); nothing when the path's
+// directory is not one of them or is gone.
+std::optional<std::string> resolveInRemembered(const std::string& absolutePath) {
+  const std::size_t slash = absolutePath.rfind('/');
+  if (slash == 0 || slash == std::string::npos) return std::nullopt;
+  const auto remembered = resolvedDirectories.find(absolutePath.substr(0, slash));
+  if (remembered == resolvedDirectories.end()) return std::nullopt;
+  const std::string& directory = remembered->second;
+  struct stat status;
+  if (!isDirectory(directory, status)) {
+    resolvedDirectories.erase(remembered);
+    return std::nullopt;
+  }
+  const std::string_view name = std::string_view(absolutePath).substr(slash + 1);
+  std::string written = directory + "/" + std::string(name);
+  std::optional<std::string> spelling = spellingAt(directory, status, name, written);
+  return spelling ? directory + "/" + *spelling : written;
+}
+
 }  // namespace
 
 bool settled(const struct stat& status) {
@@ -149,22 +189,29 @@ void keepDirectoryNames(const std::string& directory, const struct stat& status,
 }
 
 void forgetDirectoryNames() {
+  resolvedDirectories.clear();
   kept.clear();
   keptByDirectory.clear();
   keptNameCount = 0;
 }
 
 std::string resolveCase(const std::string& absolutePath) {
+  if (std::optional<std::string> resolved = resolveInRemembered(absolutePath)) return *resolved;
   struct stat status;
   if (lstat(absolutePath.c_str(), &status) == 0) return absolutePath;
   std::string resolved;
   bool missing = false;
+  const std::size_t lastSlash = absolutePath.rfind('/');
   std::string_view rest(absolutePath);
   while (!rest.empty()) {
     std::size_t slash = rest.find('/');
     std::string_view component = rest.substr(0, slash);
     rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash + 1);
     if (component.empty()) continue;
+    const auto at = static_cast<std::size_t>(component.data() - absolutePath.data());
+    if (at == lastSlash + 1 && lastSlash > 0 && !missing) {
+      rememberDirectory(std::string_view(absolutePath).substr(0, lastSlash), resolved);
+    }
     std::string written = resolved + "/" + std::string(component);
     if (!missing) {
       std::optional<std::string> spelling =

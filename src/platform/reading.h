@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "platform/directory.h"
 
 namespace kavren::platform {
 
@@ -85,6 +86,8 @@ class LineReader {
   using Sink = std::function<void(std::string_view)>;
 
   explicit LineReader(std::string_view path, Opening opening = Opening::anyFile);
+  // Reads the file under `name` in the directory (its name on disk) as Opening::regularFile.
+  LineReader(const Directory& directory, std::string_view name);
   // Reads a file opened already (by its host descriptor), or fails with the open's failure.
   LineReader(Result<int> opened, LineLimits limits);
   // Reads bytes held in memory (an archive's member) as the file they would be.
@@ -102,8 +105,29 @@ class LineReader {
   // The next line's first `limit` bytes, like next(); the rest of the line waits for
   // finishLine() and is skipped by the next call.
   bool nextStart(std::string& start, std::size_t limit);
-  // Hands the rest of the current line, without its line end, to `sink` (none: skips it).
-  void finishLine(const Sink& sink = {});
+  // Reads the rest of the current line.
+  void finishLine();
+
+  // Copying the lines (a rewrite of a list) in runs of bytes as the file holds them, each line
+  // with its line end, which is written in the file's style (lineEnd()) where it stands
+  // otherwise or is missing. The lines are read by nextStart() with a limit of a few hundred
+  // bytes at most, so that a line's start is held until it is known whether it is copied.
+  //
+  // Keeps the file (a regular one) open past the end of its lines, for the copies below;
+  // finishCopy() lets it go. Called before the first line is read.
+  void holdFile();
+  // Hands the lines before the current one to `sink`, read again from the file without moving
+  // this reader. A failure when that read failed.
+  Done copyEarlierLines(const Sink& sink);
+  // Leaves the current line out and from now on hands every later line to `sink` as it is read,
+  // but those that leaveOut() leaves out.
+  void copyLaterLines(Sink sink);
+  // Leaves the current line (read by nextStart() a moment before) out of the copy.
+  void leaveOut();
+  // Once the lines have ended, hands the Ctrl-Z that ended them and every byte behind it to
+  // `sink` (nothing for a file that ended without one) and lets the file go. A failure when a
+  // read failed.
+  Done finishCopy(const Sink& sink);
   // The offset of the Ctrl-Z that ended the reading; none while it has not ended at one.
   std::optional<std::uint64_t> endMarkAt() const { return endMarkAt_; }
   // The style decided by the first line end seen so far (crlf until one is seen).
@@ -115,12 +139,23 @@ class LineReader {
  private:
   enum class Stop { carriageReturn, lineFeed, endOfText };
   static constexpr std::size_t notSearched = static_cast<std::size_t>(-1);
+  // Reads the first `bytes` of the file that `fd` (not closed by this reader) is open on.
+  LineReader(int fd, std::uint64_t bytes);
   bool fill();
+  // Reads on from the file into the buffer at `at`.
+  Result<std::size_t> read(std::size_t at, std::size_t size);
+  void endReading();
   std::size_t nextOf(Stop stop);
   template <class Take>
   bool scan(std::size_t room, const Take& take);
+  void endLine(std::size_t textEnd, bool inStyle);
+  void decide();
+  void settleLineEnd();
+  void hand(std::size_t from, std::size_t to) const;
 
   int fd_ = -1;
+  bool borrowed_ = false;  // fd_ belongs to another reader: read by offset and left open
+  bool held_ = false;      // fd_ stays open once the lines end
   LineLimits limits_;
   std::uint64_t taken_ = 0;  // the bytes read from the file so far
   Done status_ = done();
@@ -135,6 +170,25 @@ class LineReader {
   std::size_t filled_ = 0;
   std::array<std::size_t, 3> nextAt_{notSearched, notSearched, notSearched};
   std::unique_ptr<unsigned char[]> buffer_;
+
+  // The current line: where it starts in the file and in the buffer, whether its text holds a
+  // byte, whether it is still to be decided on (between nextStart() and the next call), and, once
+  // its end was read, where its text ends in the buffer and whether the end is in the style.
+  std::uint64_t lineOffset_ = 0;
+  std::size_t lineStart_ = 0;
+  bool lineHasText_ = false;
+  bool deciding_ = false;
+  bool endRead_ = false;
+  std::size_t textEnd_ = 0;
+  bool endInStyle_ = true;
+  // Whether every line end read so far is in the style, and every one ahead of the current line.
+  bool endsInStyle_ = true;
+  bool earlierInStyle_ = true;
+  // The copy: where it goes, whether the current line is left out, and where in the buffer the
+  // bytes that it has not been handed yet start.
+  Sink copy_;
+  bool leftOut_ = false;
+  std::size_t heldFrom_ = 0;
 };
 
 }  // namespace kavren::platform

@@ -158,6 +158,20 @@ Result<int> openExisting(const std::string& hostPath) {
   return win32::adopt(win32::openFile(hostPath, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING));
 }
 
+Result<int> createInDirectory(const Directory& directory, std::string_view name) {
+  return createFile(win32::pathIn(directory, name));
+}
+
+Result<int> openExistingInDirectory(const Directory& directory, std::string_view name) {
+  return openExisting(win32::pathIn(directory, name));
+}
+
+// Windows may refuse to rename a file that is open.
+void closeBeforeRename(int& fd) {
+  static_cast<void>(closeFile(fd));  // flushed already: a close loses nothing
+  fd = -1;
+}
+
 Result<std::uint64_t> fileSize(int fd) {
   LARGE_INTEGER size;
   if (GetFileSizeEx(win32::handleOf(fd), &size) == 0) return win32::lastFailure();
@@ -168,6 +182,8 @@ Result<std::size_t> readAt(int fd, unsigned char* buffer, std::size_t size, std:
   OVERLAPPED position = at(offset);
   DWORD got = 0;
   if (ReadFile(win32::handleOf(fd), buffer, callSize(size), &got, &position) == 0) {
+    // A read at the end reads nothing, as on POSIX.
+    if (GetLastError() == ERROR_HANDLE_EOF) return std::size_t{0};
     return win32::lastFailure();
   }
   return static_cast<std::size_t>(got);
@@ -238,6 +254,11 @@ Done replaceFile(std::string_view replacement, std::string_view target) {
   }
   return systemCall(
       MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+}
+
+Done replaceFile(const Directory& directory, std::string_view replacement,
+                 std::string_view target) {
+  return replaceFile(win32::pathIn(directory, replacement), win32::pathIn(directory, target));
 }
 
 }  // namespace kavren::platform

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "platform/directory.h"
 
 namespace kavren::platform::win32 {
 
@@ -32,6 +33,9 @@ HANDLE openFile(const std::string& hostPath, DWORD access, DWORD disposition);
 // (and closed when that fails), taken back for each call and closed with host::closeFile.
 Result<int> adopt(HANDLE handle);
 HANDLE handleOf(int descriptor);
+
+// The host path of the file under `name` in the directory; empty when the directory has none.
+std::string pathIn(const Directory& directory, std::string_view name);
 
 // Reads on from where the last read ended; false when the system call fails.
 bool readNext(int descriptor, void* buffer, std::size_t size, DWORD& got);

@@ -6,7 +6,6 @@
 
 #include "platform/host.h"
 #include "platform/locks.h"
-#include "platform/paths.h"
 #include "platform/win32_host.h"
 
 namespace kavren::platform {
@@ -52,8 +51,8 @@ bool waitFor(HANDLE mutex) {
 }  // namespace
 
 // A mutex that this thread holds is taken again at once: the run does not wait for itself.
-DirectoryLock::DirectoryLock(std::string_view directory) {
-  const std::string host = hostPath(directory);
+DirectoryLock::DirectoryLock(std::string_view directory) : directory_(directory) {
+  const std::string& host = directory_.hostPath();
   if (!win32::isDirectory(win32::attributesOf(host))) return;
   HANDLE mutex = openMutex(lockName(host));
   if (mutex == nullptr) return;

@@ -21,6 +21,10 @@ Result<int> openForReading(std::string_view path, Opening opening) {
   return win32::adopt(win32::openFile(host, GENERIC_READ, OPEN_EXISTING));
 }
 
+Result<int> openInDirectory(const Directory& directory, std::string_view name) {
+  return openForReading(win32::pathIn(directory, name), Opening::regularFile);
+}
+
 Result<std::size_t> readSome(int fd, unsigned char* buffer, std::size_t size) {
   checkInterrupt();
   DWORD got = 0;

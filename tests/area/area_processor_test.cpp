@@ -108,6 +108,19 @@ TEST_P(AreaCaseTest, KeepsReportsAndAdds) {
 using namespace std::string_literals;
 const std::string longText(5000, 't');
 
+// An LF list whose lines meet the ends of the reading's 64 KiB buffers: a kept line longer than
+// a buffer ahead of the first dropped one, a CR LF cut by a buffer's end, a dropped line cut by
+// one, and last a lone CR and a line without its end.
+constexpr std::size_t buffer = std::size_t{64} * 1024;
+const std::vector<std::string> acrossBuffers = {
+    "FOO.ZIP " + std::string(buffer + 100, 'a') + "\n",
+    "GONE.ZIP x\n",
+    "BAR.ZIP " + std::string(buffer - 129, 'b') + "\r\n",
+    "BAZ.ZIP " + std::string(buffer - 15, 'c') + "\n",
+    "GONE2.ZIP y\n",
+    "QUX.ZIP z\r",
+    "  tail"};
+
 INSTANTIATE_TEST_SUITE_P(
     Lists, AreaCaseTest,
     ::testing::Values(
@@ -197,6 +210,35 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  "FOO.ZIP a\n" + entry("NEW.ZIP", "\n"),
                  {missing("GONE.ZIP"), listed("FOO.ZIP"), added("NEW.ZIP")}},
+        AreaCase{"KeptLinesEndInTheStyleOfTheList",
+                 "FOO.ZIP a\nBAR.ZIP b\r\nGONE.ZIP c\rBAZ.ZIP d\r\n  e",
+                 {"FOO.ZIP", "BAR.ZIP", "BAZ.ZIP"},
+                 true,
+                 "FOO.ZIP a\nBAR.ZIP b\nBAZ.ZIP d\n  e\n",
+                 {missing("GONE.ZIP"), listed("BAR.ZIP"), listed("BAZ.ZIP"), listed("FOO.ZIP")}},
+        AreaCase{
+            "KeptLinesEndInTheStyleOfTheListUpToTheCtrlZ",
+            "FOO.ZIP a\r\nBAR.ZIP b\rGONE.ZIP c\r\nBAZ.ZIP d\n e\r\n  e\rQUX.ZIP q\r\n\x1atail",
+            {"FOO.ZIP", "BAR.ZIP", "BAZ.ZIP", "QUX.ZIP"},
+            true,
+            "FOO.ZIP a\r\nBAR.ZIP b\r\nBAZ.ZIP d\n e\r\n  e\r\nQUX.ZIP q\r\n\x1atail",
+            {missing("GONE.ZIP"), listed("BAR.ZIP"), listed("BAZ.ZIP"), listed("FOO.ZIP"),
+             listed("QUX.ZIP")}},
+        AreaCase{"RewriteAcrossTheReadingsBuffers",
+                 acrossBuffers[0] + acrossBuffers[1] + acrossBuffers[2] + acrossBuffers[3] +
+                     acrossBuffers[4] + acrossBuffers[5] + acrossBuffers[6],
+                 {"FOO.ZIP", "BAR.ZIP", "BAZ.ZIP", "QUX.ZIP"},
+                 true,
+                 acrossBuffers[0] + "BAR.ZIP " + std::string(buffer - 129, 'b') + "\n" +
+                     acrossBuffers[3] + "QUX.ZIP z\n  tail\n",
+                 {missing("GONE.ZIP"), missing("GONE2.ZIP"), listed("BAR.ZIP"), listed("BAZ.ZIP"),
+                  listed("FOO.ZIP"), listed("QUX.ZIP")}},
+        AreaCase{"DroppedLastLineWhoseCrEndsABuffer",
+                 "FOO.ZIP " + std::string(buffer - 21, 'a') + "\r\nGONE.ZIP x\r",
+                 {"FOO.ZIP"},
+                 true,
+                 "FOO.ZIP " + std::string(buffer - 21, 'a') + "\r\n",
+                 {missing("GONE.ZIP"), listed("FOO.ZIP")}},
         AreaCase{"UnixListAppendedInItsStyle",
                  "FOO.ZIP a\n",
                  {"FOO.ZIP", "NEW.ZIP"},

@@ -75,5 +75,16 @@ TEST(KeptDirectory, SpellingAsWrittenWinsInEveryLookup) {
   }
 }
 
+// A directory that paths were resolved in and that is then renamed to another spelling is found
+// again under its new one.
+TEST(KeptDirectory, RenamedDirectoryIsResolvedAgain) {
+  ScratchDir dir;
+  writeFile(dir / "Area/FILE.TXT", "");
+  EXPECT_EQ(hostPath(dir / "AREA/FILE.TXT"), dir / "Area/FILE.TXT");
+
+  ASSERT_EQ(std::rename((dir / "Area").c_str(), (dir / "area").c_str()), 0);
+  EXPECT_EQ(hostPath(dir / "AREA/FILE.TXT"), dir / "area/FILE.TXT");
+}
+
 }  // namespace
 }  // namespace kavren::platform
