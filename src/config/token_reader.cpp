@@ -69,6 +69,8 @@ class Gathered {
 
 TokenReader::TokenReader(std::string_view path) : stream_(path) {}
 
+TokenReader::TokenReader(const Result<int>& opened) : stream_(opened) {}
+
 bool TokenReader::ok() const {
   return static_cast<bool>(stream_.status());
 }

@@ -16,6 +16,8 @@ enum class LineCase { asWritten, upper };
 class TokenReader {
  public:
   explicit TokenReader(std::string_view path);
+  // Reads a file opened already (by its host descriptor); a failed open is a missing file's.
+  explicit TokenReader(const Result<int>& opened);
 
   // False once a read went past the end or failed.
   bool ok() const;

@@ -5,15 +5,16 @@
 #include <vector>
 
 #include "base/path.h"
+#include "platform/listed_directory.h"
 #include "platform/runtime.h"
 
 namespace kavren {
 
 namespace {
 
-DescriptionRecord readAnnouncement(const Text& path, const Text& sourceName,
+DescriptionRecord readAnnouncement(const Result<int>& opened, const Text& sourceName,
                                    AnnouncementWord take) {
-  TokenReader reader(path);
+  TokenReader reader(opened);
   Announcement said;
   Text word;
   bool wanted = true;
@@ -30,6 +31,7 @@ void readAnnouncements(const Text& directory, const platform::Listing& listing,
                        std::string_view wildcard, AnnouncementWord take, DescriptionList& records) {
   const std::vector<platform::Match> matches =
       listing.matches(wildcard, platform::SearchMask::files);
+  const platform::ListedDirectory listed(listing);
   for (std::size_t i = 0; i < matches.size(); ++i) {
     // One more record would end the run before the clean-up, every night alike.
     if (records.full()) {
@@ -38,8 +40,7 @@ void readAnnouncements(const Text& directory, const platform::Listing& listing,
     }
     if (std::optional<Text> path = joinWholePath(directory, matches[i].name)) {
       records.noteRead(*path);
-      records.insert(
-          readAnnouncement(listing.pathToEntry(*path, matches[i]), matches[i].name, take));
+      records.insert(readAnnouncement(listed.openEntry(*path, matches[i]), matches[i].name, take));
     }
   }
 }

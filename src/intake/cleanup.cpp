@@ -7,7 +7,7 @@
 
 #include "base/path.h"
 #include "intake/directory_walk.h"
-#include "platform/files.h"
+#include "platform/listed_directory.h"
 #include "platform/listing.h"
 #include "platform/runtime.h"
 
@@ -15,21 +15,15 @@ namespace kavren {
 
 namespace {
 
-// A failed delete (gone, read-only, in use) is no concern of the clean-up. Under Yes the list
-// that the files were scanned into is given: a file it left unread for the next run stays.
-void deleteIn(const Text& directory, std::string_view name,
-              const DescriptionList* scannedForYes = nullptr) {
+// Deletes the file `name` of the listed directory, where the listing found it as `match`. A
+// failed delete (gone, read-only, in use) is no concern of the clean-up. Under Yes the list that
+// the files were scanned into is given: a file it left unread for the next run stays.
+void deleteListed(const Text& directory, const platform::ListedDirectory& listed,
+                  const platform::Match& match, std::string_view name,
+                  const DescriptionList* scannedForYes = nullptr) {
   const std::optional<Text> path = joinWholePath(directory, name);
   if (!path || (scannedForYes != nullptr && !scannedForYes->deletableByYes(*path))) return;
-  static_cast<void>(platform::deleteFile(*path));
-}
-
-// Deletes the file `name` in the listed directory, where the listing found it as `match`.
-void deleteListed(const Text& directory, const platform::Listing& listing,
-                  const platform::Match& match, std::string_view name) {
-  if (std::optional<Text> path = joinWholePath(directory, name)) {
-    static_cast<void>(platform::deleteFile(listing.pathToEntry(*path, match)));
-  }
+  static_cast<void>(listed.deleteEntry(*path, match));
 }
 
 // A record whose announcement name did not fit would name another file.
@@ -41,14 +35,20 @@ bool deletable(const DescriptionRecord& record) {
 
 void deleteTicFiles(const Text& ticDir, KillMode mode, const DescriptionList& tics) {
   platform::writeLine("Deleting TIC's");
+  if (mode == KillMode::no) return;
   const Text directory = directoryPrefix(ticDir);
+  const platform::Listing listing = platform::Listing::read(directory);
+  const platform::ListedDirectory listed(listing);
   if (mode == KillMode::used) {
     for (const auto& [fileName, record] : tics) {
-      if (deletable(record)) deleteIn(directory, record.sourceName);
+      if (!deletable(record)) continue;
+      if (std::optional<Text> path = joinWholePath(directory, record.sourceName)) {
+        static_cast<void>(listed.deleteName(*path));
+      }
     }
-  } else if (mode == KillMode::yes) {
-    for (const platform::Match& match : filesIn(directory, "*.TIC")) {
-      deleteIn(directory, match.name, &tics);
+  } else {
+    for (const platform::Match& match : listing.matches("*.TIC", platform::SearchMask::files)) {
+      deleteListed(directory, listed, match, match.name, &tics);
     }
   }
 }
@@ -77,6 +77,7 @@ void deleteDscFiles(const Text& directory, KillMode mode, const DescriptionList&
   walkTree(directory, [&](const Text& visited, const platform::Listing& listing) {
     platform::writeLine("Deleting DSC's");
     ++visits;
+    const platform::ListedDirectory listed(listing);
     if (mode == KillMode::used) {
       for (const platform::Match& file : listing.matches("*.*", platform::SearchMask::files)) {
         auto named = used.find(upperCase(file.name).str());
@@ -86,12 +87,12 @@ void deleteDscFiles(const Text& directory, KillMode mode, const DescriptionList&
         for (const DescriptionRecord* record : named->second.records) {
           const platform::Match* match =
               listing.exactMatch(record->sourceName, platform::SearchMask::files);
-          if (match != nullptr) deleteListed(visited, listing, *match, record->sourceName);
+          if (match != nullptr) deleteListed(visited, listed, *match, record->sourceName);
         }
       }
     } else if (mode == KillMode::yes) {
       for (const platform::Match& match : listing.matches("*.DSC", platform::SearchMask::files)) {
-        deleteIn(visited, match.name, &dscs);
+        deleteListed(visited, listed, match, match.name, &dscs);
       }
     }
   });

@@ -20,12 +20,19 @@ namespace kavren::platform {
 
 namespace {
 
-// The status of what stands at the path, a link counting as what it points to; nothing when
-// nothing stands there.
-std::optional<struct stat> statusOf(const std::string& host) {
+// The status of what stands at the name in the directory (AT_FDCWD for a whole path), a link
+// counting as what it points to; nothing when nothing stands there.
+std::optional<struct stat> statusAt(int directory, const std::string& name) {
   struct stat status;
-  if (stat(host.c_str(), &status) == 0 || lstat(host.c_str(), &status) == 0) return status;
+  if (fstatat(directory, name.c_str(), &status, 0) == 0 ||
+      fstatat(directory, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+    return status;
+  }
   return std::nullopt;
+}
+
+std::optional<struct stat> statusOf(const std::string& host) {
+  return statusAt(AT_FDCWD, host);
 }
 
 // Whether the file may be written, emptied, replaced or deleted: neither a directory nor
@@ -39,17 +46,6 @@ Done writable(const struct stat& status) {
 Done systemCall(int result) {
   if (result != 0) return Failure{errno};
   return done();
-}
-
-Done removable(const std::string& host) {
-  std::optional<struct stat> status = statusOf(host);
-  if (!status) return Failure{ENOENT};
-  return writable(*status);
-}
-
-Done removeFile(const std::string& host) {
-  if (Done allowed = removable(host); !allowed) return allowed;
-  return systemCall(unlink(host.c_str()));
 }
 
 void syncDirectoryOf(const std::string& host) {
@@ -152,12 +148,20 @@ Done syncFile(int fd) {
   return systemCall(fsync(fd));
 }
 
+Done deleteFileAt(int directory, const std::string& name) {
+  checkInterrupt();
+  const std::optional<struct stat> status = statusAt(directory, name);
+  if (!status) return Failure{ENOENT};
+  if (Done allowed = writable(*status); !allowed || previewing()) return allowed;
+  return systemCall(unlinkat(directory, name.c_str(), 0));
+}
+
 }  // namespace host
 
 Done deleteFile(std::string_view path) {
   std::string host = hostPath(path);
   if (host.empty()) return Failure{ENOENT};
-  return host::previewing() ? removable(host) : removeFile(host);
+  return host::deleteFileAt(AT_FDCWD, host);
 }
 
 Result<ListPlace, FileStep> placeList(const Listing& listing, std::string_view name) {

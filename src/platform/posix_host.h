@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
+
 namespace kavren::platform::host {
 
 // Whether Ctrl-C was pressed in a build that ends on it, for a wait that must end a child
@@ -47,6 +49,12 @@ void forgetSearchedDirectory();
 // Whether a reading of the directory may stand while its modification time stays: on a file
 // system of coarse timestamps, one changed just now may change again without a new time.
 bool settled(const struct stat& status);
+
+// The file `name` of the directory (a descriptor, or AT_FDCWD for a whole path) opened for
+// reading and deleted as openForReading and deleteFile do with a path, nothing looked up for
+// letter case.
+Result<int> openForReadingAt(int directory, const std::string& name);
+Done deleteFileAt(int directory, const std::string& name);
 
 // Owner write bit clear: the host's read-only attribute, to be refused also for root.
 inline bool readOnly(unsigned mode) {

@@ -5,35 +5,33 @@
 #include <unistd.h>
 
 #include <optional>
+#include <string>
 
 #include "platform/host.h"
 #include "platform/posix_host.h"
 
 namespace kavren::platform::host {
 
-// POSIX opens a directory for reading; kavren reads it as a missing file. The path as written
-// is tried first: where it opens, it is what resolving its letter case would reach, and most
-// paths opened are host paths from a listing.
-Result<int> openForReading(std::string_view path, Opening opening) {
-  checkInterrupt();
-  const std::optional<std::string> written = writtenPath(path);
-  if (!written) return Failure{ENOENT};
+namespace {
+
+// Without blocking for a regular file only: a FIFO must not stall the run before it is seen to
+// be no regular file.
+int flagsFor(Opening opening) {
+  return O_RDONLY | O_CLOEXEC | (opening == Opening::regularFile ? O_NOFOLLOW | O_NONBLOCK : 0);
+}
+
+int openAt(int directory, const std::string& name, int flags) {
+  return retryInterrupted([&] { return openat(directory, name.c_str(), flags); });
+}
+
+Failure openFailure(int error) {
+  return Failure{error == ENOTDIR ? ENOENT : error};
+}
+
+// The descriptor just opened, kept when it is a file of the kind asked for. POSIX opens a
+// directory for reading; kavren reads it as a missing file.
+Result<int> admitted(int fd, Opening opening) {
   const bool regularOnly = opening == Opening::regularFile;
-  // Without blocking: a FIFO must not stall the run before it is seen to be no regular file.
-  const int flags = O_RDONLY | O_CLOEXEC | (regularOnly ? O_NOFOLLOW | O_NONBLOCK : 0);
-  auto openAt = [flags](const std::string& host) {
-    return retryInterrupted([&] { return open(host.c_str(), flags); });
-  };
-  int fd = openAt(*written);
-  int error = errno;
-  if (fd < 0) {
-    const std::string host = resolveCase(*written);
-    if (host != *written) {
-      fd = openAt(host);
-      error = errno;
-    }
-  }
-  if (fd < 0) return Failure{error == ENOTDIR ? ENOENT : error};
   struct stat status;
   const bool known = fstat(fd, &status) == 0;
   if (known && S_ISREG(status.st_mode)) {
@@ -42,9 +40,38 @@ Result<int> openForReading(std::string_view path, Opening opening) {
   }
   if (known && !S_ISDIR(status.st_mode) && !regularOnly) return fd;
   // A file whose status cannot be taken failed to open; it is not missing.
-  error = !known ? errno : S_ISDIR(status.st_mode) ? ENOENT : EINVAL;
+  const int error = !known ? errno : S_ISDIR(status.st_mode) ? ENOENT : EINVAL;
   close(fd);
   return Failure{error};
+}
+
+}  // namespace
+
+// The path as written is tried first: where it opens, it is what resolving its letter case
+// would reach, and most paths opened are host paths from a listing.
+Result<int> openForReading(std::string_view path, Opening opening) {
+  checkInterrupt();
+  const std::optional<std::string> written = writtenPath(path);
+  if (!written) return Failure{ENOENT};
+  const int flags = flagsFor(opening);
+  int fd = openAt(AT_FDCWD, *written, flags);
+  int error = errno;
+  if (fd < 0) {
+    const std::string host = resolveCase(*written);
+    if (host != *written) {
+      fd = openAt(AT_FDCWD, host, flags);
+      error = errno;
+    }
+  }
+  if (fd < 0) return openFailure(error);
+  return admitted(fd, opening);
+}
+
+Result<int> openForReadingAt(int directory, const std::string& name) {
+  checkInterrupt();
+  const int fd = openAt(directory, name, flagsFor(Opening::anyFile));
+  if (fd < 0) return openFailure(errno);
+  return admitted(fd, Opening::anyFile);
 }
 
 Result<std::size_t> readSome(int fd, unsigned char* buffer, std::size_t size) {

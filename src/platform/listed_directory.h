@@ -1,0 +1,37 @@
+#pragma once
+
+// A listed directory held open while its files are read or deleted: a file its listing found is
+// reached by its name as stored, relative to the directory, instead of its whole path being
+// looked up again component by component.
+
+#include <cstdint>
+
+#include "base/result.h"
+#include "base/text.h"
+#include "platform/listing.h"
+
+namespace kavren::platform {
+
+class ListedDirectory {
+ public:
+  // The listing must outlive this and stay unchanged meanwhile.
+  explicit ListedDirectory(const Listing& listing);
+  ~ListedDirectory();
+  ListedDirectory(const ListedDirectory&) = delete;
+  ListedDirectory& operator=(const ListedDirectory&) = delete;
+
+  // Opens the entry, found by the listing as `entry`, for reading by its host descriptor, as
+  // host::openForReading opens the path: `path` is this directory joined with the entry's name.
+  Result<int> openEntry(const Text& path, const Match& entry) const;
+  // Deletes that entry as deleteFile(path) would.
+  Done deleteEntry(const Text& path, const Match& entry) const;
+  // Deletes the file that `path`, this directory joined with a name, names, as deleteFile(path)
+  // would, whether the listing holds the name or not.
+  Done deleteName(const Text& path) const;
+
+ private:
+  const Listing& listing_;
+  std::intptr_t handle_;  // the host's descriptor of the directory (-1 when none held)
+};
+
+}  // namespace kavren::platform
