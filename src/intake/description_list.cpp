@@ -1,6 +1,8 @@
 #include "intake/description_list.h"
 
+#include <algorithm>
 #include <limits>
+#include <numeric>
 #include <utility>
 
 #include "base/failure.h"
@@ -18,22 +20,54 @@ DescriptionRecord makeDescriptionRecord(std::string_view sourceName, std::string
 }
 
 bool DescriptionList::insert(DescriptionRecord record) {
+  const std::uint32_t hash = PositionTable::hashOf(record.fileName);
+  if (positionOf(record.fileName, hash) != PositionTable::none) return false;
+  admitItem(entries_.size());
+  byName_.add(hash, entries_.size());
   Text key = record.fileName;
-  return records_.insert(key, std::move(record));
+  entries_.emplace_back(std::move(key), std::move(record));
+  order_.clear();
+  return true;
 }
 
-DescriptionRecord* DescriptionList::find(const Text& fileName) {
-  return records_.find(fileName);
+std::size_t DescriptionList::positionOf(std::string_view fileName, std::uint32_t hash) const {
+  return byName_.find(fileName, hash,
+                      [&](std::size_t at) -> std::string_view { return entries_[at].first; });
 }
 
-const DescriptionRecord* DescriptionList::find(const Text& fileName) const {
-  return records_.find(fileName);
+DescriptionRecord* DescriptionList::find(std::string_view fileName) {
+  const std::size_t at = positionOf(fileName, PositionTable::hashOf(fileName));
+  return at == PositionTable::none ? nullptr : &entries_[at].second;
+}
+
+const DescriptionRecord* DescriptionList::find(std::string_view fileName) const {
+  const std::size_t at = positionOf(fileName, PositionTable::hashOf(fileName));
+  return at == PositionTable::none ? nullptr : &entries_[at].second;
 }
 
 // Called for every file of every area: most runs have no records to look in.
 void DescriptionList::markUsed(std::string_view fileName) {
   if (count() == 0) return;
-  if (DescriptionRecord* record = find(Text(fileName))) record->used = true;
+  if (DescriptionRecord* record = find(fileName)) record->used = true;
+}
+
+const std::vector<std::uint32_t>& DescriptionList::order() const {
+  if (order_.size() != entries_.size()) {
+    order_.resize(entries_.size());
+    std::iota(order_.begin(), order_.end(), 0);
+    std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return entries_[a].first < entries_[b].first;
+    });
+  }
+  return order_;
+}
+
+DescriptionList::Walk DescriptionList::begin() const {
+  return {entries_, order().begin()};
+}
+
+DescriptionList::Walk DescriptionList::end() const {
+  return {entries_, order().end()};
 }
 
 bool DescriptionList::full() const {
