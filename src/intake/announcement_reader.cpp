@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "base/path.h"
 #include "platform/listed_directory.h"
@@ -29,20 +28,16 @@ DescriptionRecord readAnnouncement(const Result<int>& opened, const Text& source
 
 void readAnnouncements(const Text& directory, const platform::Listing& listing,
                        std::string_view wildcard, AnnouncementWord take, DescriptionList& records) {
-  const std::vector<platform::Match> matches =
-      listing.matches(wildcard, platform::SearchMask::files);
   const platform::ListedDirectory listed(listing);
-  for (std::size_t i = 0; i < matches.size(); ++i) {
+  listing.forEachMatch(wildcard, platform::SearchMask::files, [&](const platform::Match& match) {
     // One more record would end the run before the clean-up, every night alike.
     if (records.full()) {
-      records.leaveUnread(matches.size() - i);
-      return;
-    }
-    if (std::optional<Text> path = joinWholePath(directory, matches[i].name)) {
+      records.leaveUnread(1);
+    } else if (std::optional<Text> path = joinWholePath(directory, match.name)) {
       records.noteRead(*path);
-      records.insert(readAnnouncement(listed.openEntry(*path, matches[i]), matches[i].name, take));
+      records.insert(readAnnouncement(listed.openEntry(*path, match), match.name, take));
     }
-  }
+  });
 }
 
 std::string unreadLine(const DescriptionList& records, std::string_view kind) {

@@ -1,11 +1,13 @@
 #include "intake/cleanup.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "base/path.h"
+#include "base/position_table.h"
 #include "intake/directory_walk.h"
 #include "platform/listed_directory.h"
 #include "platform/listing.h"
@@ -55,41 +57,67 @@ void deleteTicFiles(const Text& ticDir, KillMode mode, const DescriptionList& ti
 
 // The used records by their upper-cased announcement name, each name's records in list order:
 // a directory's listing is then asked only about the names it holds, not about every record.
-struct UsedNames {
-  std::vector<const DescriptionRecord*> records;
-  std::size_t visit = 0;  // the directory that handled these records last
-};
+class UsedNames {
+ public:
+  struct Named {
+    std::string upper;
+    std::vector<const DescriptionRecord*> records;
+    std::size_t visit = 0;  // the directory that handled these records last
+  };
 
-std::unordered_map<std::string, UsedNames> usedByName(const DescriptionList& records) {
-  std::unordered_map<std::string, UsedNames> used;
-  for (const auto& [fileName, record] : records) {
-    if (deletable(record)) used[upperCase(record.sourceName).str()].records.push_back(&record);
+  UsedNames() = default;
+  explicit UsedNames(const DescriptionList& list) {
+    for (const auto& [fileName, record] : list) {
+      if (!deletable(record)) continue;
+      std::string upper = upperCase(record.sourceName).str();
+      const std::uint32_t hash = PositionTable::hashOf(upper);
+      std::size_t at = positionOf(upper, hash);
+      if (at == PositionTable::none) {
+        at = names_.size();
+        table_.add(hash, at);
+        names_.push_back({std::move(upper), {}, 0});
+      }
+      names_[at].records.push_back(&record);
+    }
   }
-  return used;
-}
+
+  // The records of the upper-cased name; null when no used record has it.
+  Named* find(std::string_view upper) {
+    const std::size_t at = positionOf(upper, PositionTable::hashOf(upper));
+    return at == PositionTable::none ? nullptr : &names_[at];
+  }
+
+ private:
+  std::size_t positionOf(std::string_view upper, std::uint32_t hash) const {
+    return table_.find(upper, hash,
+                       [&](std::size_t at) -> std::string_view { return names_[at].upper; });
+  }
+
+  std::vector<Named> names_;
+  PositionTable table_;
+};
 
 // Records do not say where their DSC file lay, so under Used every directory of the tree is
 // tried for every used record whose name it holds.
 void deleteDscFiles(const Text& directory, KillMode mode, const DescriptionList& dscs) {
-  std::unordered_map<std::string, UsedNames> used;
-  if (mode == KillMode::used) used = usedByName(dscs);
+  UsedNames used = mode == KillMode::used ? UsedNames(dscs) : UsedNames();
   std::size_t visits = 0;
   walkTree(directory, [&](const Text& visited, const platform::Listing& listing) {
     platform::writeLine("Deleting DSC's");
     ++visits;
     const platform::ListedDirectory listed(listing);
     if (mode == KillMode::used) {
-      for (const platform::Match& file : listing.matches("*.*", platform::SearchMask::files)) {
-        auto named = used.find(upperCase(file.name).str());
+      listing.forEachMatch("*.*", platform::SearchMask::files, [&](const platform::Match& file) {
+        UsedNames::Named* named = used.find(listing.upperName(file));
         // Spellings that differ in letter case share their records, which go once.
-        if (named == used.end() || named->second.visit == visits) continue;
-        named->second.visit = visits;
-        for (const DescriptionRecord* record : named->second.records) {
+        if (named == nullptr || named->visit == visits) return;
+        named->visit = visits;
+        for (const DescriptionRecord* record : named->records) {
           const platform::Match* match =
               listing.exactMatch(record->sourceName, platform::SearchMask::files);
           if (match != nullptr) deleteListed(visited, listed, *match, record->sourceName);
         }
-      }
+      });
     } else if (mode == KillMode::yes) {
       for (const platform::Match& match : listing.matches("*.DSC", platform::SearchMask::files)) {
         deleteListed(visited, listed, match, match.name, &dscs);
