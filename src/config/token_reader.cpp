@@ -1,5 +1,6 @@
 #include "config/token_reader.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kavren {
@@ -43,15 +44,25 @@ class Gathered {
     if (size_ < Text::limit) bytes_[size_++] = c;
   }
   // The stream's buffered bytes up to the first that `stops`, read at once: what reading them
-  // one by one would add, none of them being a line end the style is decided by.
+  // one by one would add, none of them being a line end the style is decided by. Those beyond
+  // the room left are read and dropped.
   void addBuffered(platform::ByteStream& stream, const std::array<bool, 256>& stops,
                    LineCase lineCase) {
     const std::string_view ahead = stream.buffered();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(ahead.data());
+    const std::size_t room = std::min(ahead.size(), Text::limit - size_);
     std::size_t length = 0;
-    while (length < ahead.size() && !stops[static_cast<unsigned char>(ahead[length])]) ++length;
-    for (std::size_t i = 0; i < length && size_ < Text::limit; ++i) {
-      bytes_[size_++] = caseOf(static_cast<unsigned char>(ahead[i]), lineCase);
+    if (lineCase == LineCase::upper) {
+      for (; length < room && !stops[bytes[length]]; ++length) {
+        bytes_[size_ + length] = upperCase(static_cast<char>(bytes[length]));
+      }
+    } else {
+      for (; length < room && !stops[bytes[length]]; ++length) {
+        bytes_[size_ + length] = static_cast<char>(bytes[length]);
+      }
     }
+    size_ += length;
+    while (length < ahead.size() && !stops[bytes[length]]) ++length;
     stream.skip(length);
   }
   void trimBlanks() {
@@ -76,13 +87,18 @@ bool TokenReader::ok() const {
 }
 
 unsigned char TokenReader::next() {
-  unsigned char c = stream_.readByte();
-  if (!styleKnown_ && ok() && (c == carriageReturn || c == lineFeed)) {
+  const unsigned char c = stream_.readByte();
+  // A CR or an LF was read from the file: an ended stream gives NULs only.
+  if (!lineEnds[c]) {
+    afterCarriageReturn_ = false;
+    return c;
+  }
+  if (!styleKnown_) {
     styleKnown_ = true;
     lfStyle_ = c == lineFeed;
   }
   // A CR LF pair ends one line; a bulk read never follows a CR directly.
-  if (ok() && endsLine(c, lfStyle_) && !(c == lineFeed && afterCarriageReturn_)) ++lineEnds_;
+  if (endsLine(c, lfStyle_) && !(c == lineFeed && afterCarriageReturn_)) ++lineEnds_;
   afterCarriageReturn_ = c == carriageReturn;
   return c;
 }
