@@ -20,8 +20,10 @@ class ListedDirectory {
   ListedDirectory(const ListedDirectory&) = delete;
   ListedDirectory& operator=(const ListedDirectory&) = delete;
 
-  // Opens the entry, found by the listing as `entry`, for reading by its host descriptor, as
-  // host::openForReading opens the path: `path` is this directory joined with the entry's name.
+  // Opens the file that the listing found as `entry` for reading, by its host descriptor, as
+  // host::openForReading opens `path` (this directory joined with the entry's name), in one call
+  // where it can: a directory put in the file's place since the listing may then open, and fail
+  // its first read (EISDIR) instead of the open, which leaves a reader with no bytes either way.
   Result<int> openEntry(const Text& path, const Match& entry) const;
   // Deletes that entry as deleteFile(path) would.
   Done deleteEntry(const Text& path, const Match& entry) const;

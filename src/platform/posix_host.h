@@ -50,9 +50,9 @@ void forgetSearchedDirectory();
 // system of coarse timestamps, one changed just now may change again without a new time.
 bool settled(const struct stat& status);
 
-// The file `name` of the directory (a descriptor, or AT_FDCWD for a whole path) opened for
-// reading and deleted as openForReading and deleteFile do with a path, nothing looked up for
-// letter case.
+// The file `name` of the directory (a descriptor, or AT_FDCWD for a whole path), nothing looked
+// up for letter case. Opened for reading whatever it is: a directory opens too, and its reads
+// fail (EISDIR). Deleted as deleteFile deletes a path.
 Result<int> openForReadingAt(int directory, const std::string& name);
 Done deleteFileAt(int directory, const std::string& name);
 

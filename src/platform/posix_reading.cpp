@@ -67,11 +67,12 @@ Result<int> openForReading(std::string_view path, Opening opening) {
   return admitted(fd, opening);
 }
 
+// No status is asked: a listing found a file there, and what stands there now is read as it is.
 Result<int> openForReadingAt(int directory, const std::string& name) {
   checkInterrupt();
   const int fd = openAt(directory, name, flagsFor(Opening::anyFile));
   if (fd < 0) return openFailure(errno);
-  return admitted(fd, Opening::anyFile);
+  return fd;
 }
 
 Result<std::size_t> readSome(int fd, unsigned char* buffer, std::size_t size) {
