@@ -24,6 +24,13 @@ constexpr std::array<bool, 256> lineEnds = [] {
   return table;
 }();
 
+// upperCase() of every byte, looked up where a run of bytes is upper-cased.
+constexpr std::array<char, 256> upperCased = [] {
+  std::array<char, 256> table{};
+  for (std::size_t c = 0; c < table.size(); ++c) table[c] = upperCase(static_cast<char>(c));
+  return table;
+}();
+
 bool separatesWords(unsigned char c) {
   return separators[c];
 }
@@ -54,7 +61,7 @@ class Gathered {
     std::size_t length = 0;
     if (lineCase == LineCase::upper) {
       for (; length < room && !stops[bytes[length]]; ++length) {
-        bytes_[size_ + length] = upperCase(static_cast<char>(bytes[length]));
+        bytes_[size_ + length] = upperCased[bytes[length]];
       }
     } else {
       for (; length < room && !stops[bytes[length]]; ++length) {
