@@ -32,6 +32,9 @@ class ListedDirectory {
   Done deleteName(const Text& path) const;
 
  private:
+  // Deletes what `reaching`, the listing's answer for a path of this directory, names.
+  Done deleteReached(const Text& reaching) const;
+
   const Listing& listing_;
   std::intptr_t handle_;  // the host's descriptor of the directory (-1 when none held)
 };

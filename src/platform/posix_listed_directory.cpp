@@ -8,14 +8,26 @@
 #include <string>
 #include <string_view>
 
+#include "base/path.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/listed_directory.h"
+#include "platform/paths.h"
 #include "platform/posix_host.h"
 
 namespace kavren::platform {
 
 namespace {
+
+// The path's own last component where it is `stored`, the entry's name as stored (any name for
+// none), and the path is taken whole: resolving the path takes that spelling first, so the
+// listing need not be asked.
+std::optional<std::string> writtenAsStored(const Text& path,
+                                           std::optional<std::string_view> stored = {}) {
+  const std::string_view written = path.view().substr(directoryLength(path));
+  if ((stored && written != *stored) || !namedWhole(path)) return std::nullopt;
+  return std::string(written);
+}
 
 // The name that `reaching`, the listing's answer for a path, has in the listed directory `host`:
 // none unless it is a host path right in that directory, which only resolving can place.
@@ -34,13 +46,23 @@ bool goneSinceListed(const Failure& failure) {
   return failure.error == ENOENT;
 }
 
-// Deletes what `reaching`, the listing's answer for a path in the directory, names.
-Done deleteReached(std::intptr_t handle, const std::string& host, const Text& reaching) {
-  if (const std::optional<std::string> name = storedName(host, reaching); name && handle >= 0) {
+// Opens the file by its name relative to the directory, or else by `path`.
+Result<int> openBy(std::intptr_t handle, const std::optional<std::string>& name, const Text& path) {
+  if (name && handle >= 0) {
+    Result<int> opened = host::openForReadingAt(static_cast<int>(handle), *name);
+    if (opened || !goneSinceListed(opened.failure())) return opened;
+  }
+  return host::openForReading(path);
+}
+
+// Deletes the file by its name relative to the directory, or else as `fallback` does.
+template <class Fallback>
+Done deleteBy(std::intptr_t handle, const std::optional<std::string>& name, Fallback fallback) {
+  if (name && handle >= 0) {
     Done deleted = host::deleteFileAt(static_cast<int>(handle), *name);
     if (deleted || !goneSinceListed(deleted.failure())) return deleted;
   }
-  return deleteFile(reaching);
+  return fallback();
 }
 
 }  // namespace
@@ -58,21 +80,30 @@ ListedDirectory::~ListedDirectory() {
 }
 
 Result<int> ListedDirectory::openEntry(const Text& path, const Match& entry) const {
-  const Text reaching = listing_.pathToEntry(path, entry);
-  const std::optional<std::string> name = storedName(listing_.hostDirectory(), reaching);
-  if (name && handle_ >= 0) {
-    Result<int> opened = host::openForReadingAt(static_cast<int>(handle_), *name);
-    if (opened || !goneSinceListed(opened.failure())) return opened;
+  if (std::optional<std::string> name = writtenAsStored(path, entry.diskName)) {
+    return openBy(handle_, name, path);
   }
-  return host::openForReading(reaching);
+  const Text reaching = listing_.pathToEntry(path, entry);
+  return openBy(handle_, storedName(listing_.hostDirectory(), reaching), reaching);
 }
 
 Done ListedDirectory::deleteEntry(const Text& path, const Match& entry) const {
-  return deleteReached(handle_, listing_.hostDirectory(), listing_.pathToEntry(path, entry));
+  if (std::optional<std::string> name = writtenAsStored(path, entry.diskName)) {
+    return deleteBy(handle_, name, [&] { return deleteFile(path); });
+  }
+  return deleteReached(listing_.pathToEntry(path, entry));
 }
 
+// The name as written is tried first; only where it does not stand in the directory in that
+// spelling is the listing asked which one resolving reaches.
 Done ListedDirectory::deleteName(const Text& path) const {
-  return deleteReached(handle_, listing_.hostDirectory(), listing_.pathToName(path));
+  return deleteBy(handle_, writtenAsStored(path),
+                  [&] { return deleteReached(listing_.pathToName(path)); });
+}
+
+Done ListedDirectory::deleteReached(const Text& reaching) const {
+  return deleteBy(handle_, storedName(listing_.hostDirectory(), reaching),
+                  [&] { return deleteFile(reaching); });
 }
 
 }  // namespace kavren::platform
