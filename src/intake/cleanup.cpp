@@ -39,9 +39,8 @@ void deleteTicFiles(const Text& ticDir, KillMode mode, const DescriptionList& ti
   platform::writeLine("Deleting TIC's");
   if (mode == KillMode::no) return;
   const Text directory = directoryPrefix(ticDir);
-  const platform::Listing listing = platform::Listing::read(directory);
-  const platform::ListedDirectory listed(listing);
   if (mode == KillMode::used) {
+    const platform::ListedDirectory listed(directory);
     for (const auto& [fileName, record] : tics) {
       if (!deletable(record)) continue;
       if (std::optional<Text> path = joinWholePath(directory, record.sourceName)) {
@@ -49,6 +48,8 @@ void deleteTicFiles(const Text& ticDir, KillMode mode, const DescriptionList& ti
       }
     }
   } else {
+    const platform::Listing listing = platform::Listing::read(directory);
+    const platform::ListedDirectory listed(listing);
     for (const platform::Match& match : listing.matches("*.TIC", platform::SearchMask::files)) {
       deleteListed(directory, listed, match, match.name, &tics);
     }

@@ -5,6 +5,7 @@
 // looked up again component by component.
 
 #include <cstdint>
+#include <optional>
 
 #include "base/result.h"
 #include "base/text.h"
@@ -16,6 +17,9 @@ class ListedDirectory {
  public:
   // The listing must outlive this and stay unchanged meanwhile.
   explicit ListedDirectory(const Listing& listing);
+  // The directory as kavren names it (ending with its separator), read only should a file need
+  // its listing.
+  explicit ListedDirectory(const Text& directory);
   ~ListedDirectory();
   ListedDirectory(const ListedDirectory&) = delete;
   ListedDirectory& operator=(const ListedDirectory&) = delete;
@@ -34,8 +38,14 @@ class ListedDirectory {
  private:
   // Deletes what `reaching`, the listing's answer for a path of this directory, names.
   Done deleteReached(const Text& reaching) const;
+  const Listing& listing() const {
+    if (listing_ == nullptr) listing_ = &read_.emplace(Listing::read(directory_));
+    return *listing_;
+  }
 
-  const Listing& listing_;
+  Text directory_;
+  mutable std::optional<Listing> read_;
+  mutable const Listing* listing_;
   std::intptr_t handle_;  // the host's descriptor of the directory (-1 when none held)
 };
 

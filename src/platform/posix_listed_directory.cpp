@@ -67,13 +67,21 @@ Done deleteBy(std::intptr_t handle, const std::optional<std::string>& name, Fall
 
 }  // namespace
 
-ListedDirectory::ListedDirectory(const Listing& listing) : listing_(listing), handle_(-1) {
-  const std::string& host = listing.hostDirectory();
-  if (!host.empty()) {
-    handle_ = host::retryInterrupted(
-        [&] { return open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-  }
+namespace {
+
+std::intptr_t openDirectory(const std::string& host) {
+  if (host.empty()) return -1;
+  return host::retryInterrupted(
+      [&] { return open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
 }
+
+}  // namespace
+
+ListedDirectory::ListedDirectory(const Listing& listing)
+    : listing_(&listing), handle_(openDirectory(listing.hostDirectory())) {}
+
+ListedDirectory::ListedDirectory(const Text& directory)
+    : directory_(directory), listing_(nullptr), handle_(openDirectory(hostPath(directory))) {}
 
 ListedDirectory::~ListedDirectory() {
   if (handle_ >= 0) close(static_cast<int>(handle_));
@@ -83,26 +91,26 @@ Result<int> ListedDirectory::openEntry(const Text& path, const Match& entry) con
   if (std::optional<std::string> name = writtenAsStored(path, entry.diskName)) {
     return openBy(handle_, name, path);
   }
-  const Text reaching = listing_.pathToEntry(path, entry);
-  return openBy(handle_, storedName(listing_.hostDirectory(), reaching), reaching);
+  const Text reaching = listing().pathToEntry(path, entry);
+  return openBy(handle_, storedName(listing().hostDirectory(), reaching), reaching);
 }
 
 Done ListedDirectory::deleteEntry(const Text& path, const Match& entry) const {
   if (std::optional<std::string> name = writtenAsStored(path, entry.diskName)) {
     return deleteBy(handle_, name, [&] { return deleteFile(path); });
   }
-  return deleteReached(listing_.pathToEntry(path, entry));
+  return deleteReached(listing().pathToEntry(path, entry));
 }
 
 // The name as written is tried first; only where it does not stand in the directory in that
 // spelling is the listing asked which one resolving reaches.
 Done ListedDirectory::deleteName(const Text& path) const {
   return deleteBy(handle_, writtenAsStored(path),
-                  [&] { return deleteReached(listing_.pathToName(path)); });
+                  [&] { return deleteReached(listing().pathToName(path)); });
 }
 
 Done ListedDirectory::deleteReached(const Text& reaching) const {
-  return deleteBy(handle_, storedName(listing_.hostDirectory(), reaching),
+  return deleteBy(handle_, storedName(listing().hostDirectory(), reaching),
                   [&] { return deleteFile(reaching); });
 }
 

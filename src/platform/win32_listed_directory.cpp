@@ -7,16 +7,19 @@
 
 namespace kavren::platform {
 
-ListedDirectory::ListedDirectory(const Listing& listing) : listing_(listing), handle_(-1) {}
+ListedDirectory::ListedDirectory(const Listing& listing) : listing_(&listing), handle_(-1) {}
+
+ListedDirectory::ListedDirectory(const Text& directory)
+    : directory_(directory), listing_(nullptr), handle_(-1) {}
 
 ListedDirectory::~ListedDirectory() = default;
 
 Result<int> ListedDirectory::openEntry(const Text& path, const Match& entry) const {
-  return host::openForReading(listing_.pathToEntry(path, entry));
+  return host::openForReading(listing().pathToEntry(path, entry));
 }
 
 Done ListedDirectory::deleteEntry(const Text& path, const Match& entry) const {
-  return deleteFile(listing_.pathToEntry(path, entry));
+  return deleteFile(listing().pathToEntry(path, entry));
 }
 
 Done ListedDirectory::deleteName(const Text& path) const {

@@ -2,6 +2,8 @@
 
 #include "platform/listed_directory.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -47,6 +49,24 @@ TEST(ListedDirectory, FileRespelledSinceTheListingIsStillReached) {
   EXPECT_TRUE(listed.deleteName(Text(dir / "a.tic")));
   EXPECT_FALSE(exists(dir / "A.TIC"));
   EXPECT_EQ(errorOf(listed.deleteName(Text(dir / "a.tic"))), ENOENT);
+}
+
+// Held without a listing, a directory is listed only for a name it holds in another spelling.
+TEST(ListedDirectory, NamesAreDeletedInTheSpellingResolvingReaches) {
+  ScratchDir dir;
+  writeFile(dir / "exact.tic", "");
+  writeFile(dir / "lower.tic", "");
+  writeFile(dir / "kept.tic", "");
+  ASSERT_EQ(chmod((dir / "kept.tic").c_str(), 0444), 0);
+  const ListedDirectory listed(Text(dir / ""));
+
+  EXPECT_TRUE(listed.deleteName(Text(dir / "exact.tic")));
+  EXPECT_TRUE(listed.deleteName(Text(dir / "LOWER.TIC")));
+  EXPECT_EQ(errorOf(listed.deleteName(Text(dir / "kept.tic"))), EACCES);
+  EXPECT_EQ(errorOf(listed.deleteName(Text(dir / "none.tic"))), ENOENT);
+  EXPECT_FALSE(exists(dir / "exact.tic"));
+  EXPECT_FALSE(exists(dir / "lower.tic"));
+  EXPECT_TRUE(exists(dir / "kept.tic"));
 }
 
 }  // namespace
