@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,14 +20,19 @@ namespace kavren::platform {
 
 namespace {
 
-// The path's own last component where it is `stored`, the entry's name as stored (any name for
-// none), and the path is taken whole: resolving the path takes that spelling first, so the
-// listing need not be asked.
-std::optional<std::string> writtenAsStored(const Text& path,
-                                           std::optional<std::string_view> stored = {}) {
-  const std::string_view written = path.view().substr(directoryLength(path));
-  if ((stored && written != *stored) || !namedWhole(path)) return std::nullopt;
-  return std::string(written);
+// Whether the path's last component is `stored`, the entry's name as stored, and the path is
+// taken whole: resolving the path takes that spelling first, so the listing need not be asked.
+bool namesAsStored(std::string_view path, std::string_view stored) {
+  auto endsComponent = [](char c) { return isSeparator(c) || c == ':'; };
+  return path.size() > stored.size() && path.ends_with(stored) &&
+         endsComponent(path[path.size() - stored.size() - 1]) &&
+         std::ranges::none_of(stored, endsComponent) && namedWhole(path);
+}
+
+// The path's last component where the path is taken whole: the spelling tried first.
+std::optional<std::string> writtenName(const Text& path) {
+  if (!namedWhole(path)) return std::nullopt;
+  return std::string(path.view().substr(directoryLength(path)));
 }
 
 // The name that `reaching`, the listing's answer for a path, has in the listed directory `host`:
@@ -46,28 +52,25 @@ bool goneSinceListed(const Failure& failure) {
   return failure.error == ENOENT;
 }
 
-// Opens the file by its name relative to the directory, or else by `path`.
-Result<int> openBy(std::intptr_t handle, const std::optional<std::string>& name, const Text& path) {
-  if (name && handle >= 0) {
+// Opens the file by its name relative to the directory (none: not known), or else by `path`.
+Result<int> openBy(std::intptr_t handle, const std::string* name, const Text& path) {
+  if (name != nullptr && handle >= 0) {
     Result<int> opened = host::openForReadingAt(static_cast<int>(handle), *name);
     if (opened || !goneSinceListed(opened.failure())) return opened;
   }
   return host::openForReading(path);
 }
 
-// Deletes the file by its name relative to the directory, or else as `fallback` does.
+// Deletes the file by its name relative to the directory (none: not known), or else as
+// `fallback` does.
 template <class Fallback>
-Done deleteBy(std::intptr_t handle, const std::optional<std::string>& name, Fallback fallback) {
-  if (name && handle >= 0) {
+Done deleteBy(std::intptr_t handle, const std::string* name, Fallback fallback) {
+  if (name != nullptr && handle >= 0) {
     Done deleted = host::deleteFileAt(static_cast<int>(handle), *name);
     if (deleted || !goneSinceListed(deleted.failure())) return deleted;
   }
   return fallback();
 }
-
-}  // namespace
-
-namespace {
 
 std::intptr_t openDirectory(const std::string& host) {
   if (host.empty()) return -1;
@@ -88,16 +91,15 @@ ListedDirectory::~ListedDirectory() {
 }
 
 Result<int> ListedDirectory::openEntry(const Text& path, const Match& entry) const {
-  if (std::optional<std::string> name = writtenAsStored(path, entry.diskName)) {
-    return openBy(handle_, name, path);
-  }
+  if (namesAsStored(path, entry.diskName)) return openBy(handle_, &entry.diskName, path);
   const Text reaching = listing().pathToEntry(path, entry);
-  return openBy(handle_, storedName(listing().hostDirectory(), reaching), reaching);
+  const std::optional<std::string> name = storedName(listing().hostDirectory(), reaching);
+  return openBy(handle_, name ? &*name : nullptr, reaching);
 }
 
 Done ListedDirectory::deleteEntry(const Text& path, const Match& entry) const {
-  if (std::optional<std::string> name = writtenAsStored(path, entry.diskName)) {
-    return deleteBy(handle_, name, [&] { return deleteFile(path); });
+  if (namesAsStored(path, entry.diskName)) {
+    return deleteBy(handle_, &entry.diskName, [&] { return deleteFile(path); });
   }
   return deleteReached(listing().pathToEntry(path, entry));
 }
@@ -105,13 +107,14 @@ Done ListedDirectory::deleteEntry(const Text& path, const Match& entry) const {
 // The name as written is tried first; only where it does not stand in the directory in that
 // spelling is the listing asked which one resolving reaches.
 Done ListedDirectory::deleteName(const Text& path) const {
-  return deleteBy(handle_, writtenAsStored(path),
+  const std::optional<std::string> name = writtenName(path);
+  return deleteBy(handle_, name ? &*name : nullptr,
                   [&] { return deleteReached(listing().pathToName(path)); });
 }
 
 Done ListedDirectory::deleteReached(const Text& reaching) const {
-  return deleteBy(handle_, storedName(listing().hostDirectory(), reaching),
-                  [&] { return deleteFile(reaching); });
+  const std::optional<std::string> name = storedName(listing().hostDirectory(), reaching);
+  return deleteBy(handle_, name ? &*name : nullptr, [&] { return deleteFile(reaching); });
 }
 
 }  // namespace kavren::platform
