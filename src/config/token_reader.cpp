@@ -44,9 +44,11 @@ char caseOf(unsigned char c, LineCase lineCase) {
   return lineCase == LineCase::upper ? upperCase(static_cast<char>(c)) : static_cast<char>(c);
 }
 
-// Bytes gathered on the stack and made a Text once: a Text takes them one at a time.
+// Bytes gathered in a room of Text::limit bytes and taken at once: a Text takes them one at a
+// time.
 class Gathered {
  public:
+  explicit Gathered(char* room) : bytes_(room) {}
   void add(char c) {
     if (size_ < Text::limit) bytes_[size_++] = c;
   }
@@ -75,11 +77,10 @@ class Gathered {
   void trimBlanks() {
     while (size_ > 0 && bytes_[size_ - 1] == ' ') --size_;
   }
-  Text text() const { return Text(std::string_view(bytes_, size_)); }
-  void into(Text& text) const { text.assign(std::string_view(bytes_, size_)); }
+  std::string_view bytes() const { return {bytes_, size_}; }
 
  private:
-  char bytes_[Text::limit];
+  char* bytes_;
   std::size_t size_ = 0;
 };
 
@@ -116,13 +117,11 @@ void TokenReader::skipSeparators(unsigned char& c) {
 }
 
 Text TokenReader::readWord() {
-  Text word;
-  readWord(word);
-  return word;
+  return Text(readWordInPlace());
 }
 
-void TokenReader::readWord(Text& word) {
-  Gathered gathered;
+std::string_view TokenReader::readWordInPlace() {
+  Gathered gathered(word_.data());
   unsigned char c = next();
   skipSeparators(c);
   // On an exhausted file the NUL delivered here becomes the word: a word is never empty.
@@ -131,11 +130,12 @@ void TokenReader::readWord(Text& word) {
     gathered.addBuffered(stream_, separators, LineCase::upper);
     c = next();
   } while (!separatesWords(c) && ok());
-  gathered.into(word);
+  return gathered.bytes();
 }
 
 Text TokenReader::readLine(LineCase lineCase) {
-  Gathered line;
+  std::array<char, Text::limit> room;
+  Gathered line(room.data());
   unsigned char c = next();
   skipSeparators(c);
   while (!endsLine(c, lfStyle_) && ok()) {
@@ -144,7 +144,7 @@ Text TokenReader::readLine(LineCase lineCase) {
     c = next();
   }
   line.trimBlanks();
-  return line.text();
+  return Text(line.bytes());
 }
 
 }  // namespace kavren

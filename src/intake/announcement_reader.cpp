@@ -15,11 +15,9 @@ DescriptionRecord readAnnouncement(const Result<int>& opened, const Text& source
                                    AnnouncementWord take) {
   TokenReader reader(opened);
   Announcement said;
-  Text word;
   bool wanted = true;
   do {
-    reader.readWord(word);
-    wanted = take(word, reader, said);
+    wanted = take(reader.readWordInPlace(), reader, said);
   } while (reader.ok() && wanted);
   return makeDescriptionRecord(sourceName, said.fileName, said.description);
 }
