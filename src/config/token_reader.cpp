@@ -90,10 +90,6 @@ TokenReader::TokenReader(std::string_view path) : stream_(path) {}
 
 TokenReader::TokenReader(const Result<int>& opened) : stream_(opened) {}
 
-bool TokenReader::ok() const {
-  return static_cast<bool>(stream_.status());
-}
-
 unsigned char TokenReader::next() {
   const unsigned char c = stream_.readByte();
   // A CR or an LF was read from the file: an ended stream gives NULs only.

@@ -21,7 +21,7 @@ class TokenReader {
   explicit TokenReader(const Result<int>& opened);
 
   // False once a read went past the end or failed.
-  bool ok() const;
+  bool ok() const { return static_cast<bool>(stream_.status()); }
   // False when the file could not be opened: a missing list is reported, an empty one is not.
   bool opened() const { return stream_.opened(); }
   // Why the file could not be opened, or why its reading ended.
