@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/text.h"
 
@@ -24,14 +26,18 @@ inline std::size_t directoryLength(std::string_view path) {
 // The directory joined with a name by one separator, none added after a separator the directory
 // ends with. kavren's paths (and Windows') take `\` and end at either separator, cut to the text
 // limit like every joined text; a POSIX host path takes `/`, the only separator it knows.
+// The bytes are placed once, in room made for all of them.
 template <class Path>
 Path joinPath(const Path& directory, std::string_view name, char separator = '\\') {
-  const bool ended = !directory.empty() &&
-                     (separator == '/' ? directory.back() == '/' : isSeparator(directory.back()));
-  Path joined = directory;
+  const std::string_view start = directory;
+  const bool ended =
+      !start.empty() && (separator == '/' ? start.back() == '/' : isSeparator(start.back()));
+  std::string joined;
+  joined.reserve(start.size() + 1 + name.size());
+  joined.append(start);
   if (!ended) joined.push_back(separator);
-  joined += name;
-  return joined;
+  joined.append(name);
+  return Path(std::move(joined));
 }
 
 // The same join, or nothing when it does not fit in a text: cut, it would name another file.

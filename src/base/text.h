@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -74,6 +75,13 @@ inline std::uint64_t load(std::string_view bytes, std::size_t at) {
   std::uint64_t word = 0;
   std::memcpy(&word, bytes.data() + at, std::min<std::size_t>(8, bytes.size() - at));
   return word;
+}
+
+// The first eight bytes as one number that orders as the bytes do: two texts whose numbers differ
+// are in that order, so a sort compares their strings only on a tie.
+inline std::uint64_t orderKey(std::string_view bytes) {
+  const std::uint64_t word = bytes.empty() ? 0 : load(bytes, 0);
+  return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
 }
 
 }  // namespace words

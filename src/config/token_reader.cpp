@@ -1,5 +1,6 @@
 #include "config/token_reader.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kavren {
@@ -23,6 +24,13 @@ constexpr std::array<bool, 256> lineEnds = [] {
   return table;
 }();
 
+// upperCase() of every byte, looked up where a run of bytes is upper-cased.
+constexpr std::array<char, 256> upperCased = [] {
+  std::array<char, 256> table{};
+  for (std::size_t c = 0; c < table.size(); ++c) table[c] = upperCase(static_cast<char>(c));
+  return table;
+}();
+
 bool separatesWords(unsigned char c) {
   return separators[c];
 }
@@ -36,32 +44,43 @@ char caseOf(unsigned char c, LineCase lineCase) {
   return lineCase == LineCase::upper ? upperCase(static_cast<char>(c)) : static_cast<char>(c);
 }
 
-// Bytes gathered on the stack and made a Text once: a Text takes them one at a time.
+// Bytes gathered in a room of Text::limit bytes and taken at once: a Text takes them one at a
+// time.
 class Gathered {
  public:
+  explicit Gathered(char* room) : bytes_(room) {}
   void add(char c) {
     if (size_ < Text::limit) bytes_[size_++] = c;
   }
   // The stream's buffered bytes up to the first that `stops`, read at once: what reading them
-  // one by one would add, none of them being a line end the style is decided by.
+  // one by one would add, none of them being a line end the style is decided by. Those beyond
+  // the room left are read and dropped.
   void addBuffered(platform::ByteStream& stream, const std::array<bool, 256>& stops,
                    LineCase lineCase) {
     const std::string_view ahead = stream.buffered();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(ahead.data());
+    const std::size_t room = std::min(ahead.size(), Text::limit - size_);
     std::size_t length = 0;
-    while (length < ahead.size() && !stops[static_cast<unsigned char>(ahead[length])]) ++length;
-    for (std::size_t i = 0; i < length && size_ < Text::limit; ++i) {
-      bytes_[size_++] = caseOf(static_cast<unsigned char>(ahead[i]), lineCase);
+    if (lineCase == LineCase::upper) {
+      for (; length < room && !stops[bytes[length]]; ++length) {
+        bytes_[size_ + length] = upperCased[bytes[length]];
+      }
+    } else {
+      for (; length < room && !stops[bytes[length]]; ++length) {
+        bytes_[size_ + length] = static_cast<char>(bytes[length]);
+      }
     }
+    size_ += length;
+    while (length < ahead.size() && !stops[bytes[length]]) ++length;
     stream.skip(length);
   }
   void trimBlanks() {
     while (size_ > 0 && bytes_[size_ - 1] == ' ') --size_;
   }
-  Text text() const { return Text(std::string_view(bytes_, size_)); }
-  void into(Text& text) const { text.assign(std::string_view(bytes_, size_)); }
+  std::string_view bytes() const { return {bytes_, size_}; }
 
  private:
-  char bytes_[Text::limit];
+  char* bytes_;
   std::size_t size_ = 0;
 };
 
@@ -69,18 +88,21 @@ class Gathered {
 
 TokenReader::TokenReader(std::string_view path) : stream_(path) {}
 
-bool TokenReader::ok() const {
-  return static_cast<bool>(stream_.status());
-}
+TokenReader::TokenReader(const Result<int>& opened) : stream_(opened) {}
 
 unsigned char TokenReader::next() {
-  unsigned char c = stream_.readByte();
-  if (!styleKnown_ && ok() && (c == carriageReturn || c == lineFeed)) {
+  const unsigned char c = stream_.readByte();
+  // A CR or an LF was read from the file: an ended stream gives NULs only.
+  if (!lineEnds[c]) {
+    afterCarriageReturn_ = false;
+    return c;
+  }
+  if (!styleKnown_) {
     styleKnown_ = true;
     lfStyle_ = c == lineFeed;
   }
   // A CR LF pair ends one line; a bulk read never follows a CR directly.
-  if (ok() && endsLine(c, lfStyle_) && !(c == lineFeed && afterCarriageReturn_)) ++lineEnds_;
+  if (endsLine(c, lfStyle_) && !(c == lineFeed && afterCarriageReturn_)) ++lineEnds_;
   afterCarriageReturn_ = c == carriageReturn;
   return c;
 }
@@ -91,13 +113,11 @@ void TokenReader::skipSeparators(unsigned char& c) {
 }
 
 Text TokenReader::readWord() {
-  Text word;
-  readWord(word);
-  return word;
+  return Text(readWordInPlace());
 }
 
-void TokenReader::readWord(Text& word) {
-  Gathered gathered;
+std::string_view TokenReader::readWordInPlace() {
+  Gathered gathered(word_.data());
   unsigned char c = next();
   skipSeparators(c);
   // On an exhausted file the NUL delivered here becomes the word: a word is never empty.
@@ -106,11 +126,12 @@ void TokenReader::readWord(Text& word) {
     gathered.addBuffered(stream_, separators, LineCase::upper);
     c = next();
   } while (!separatesWords(c) && ok());
-  gathered.into(word);
+  return gathered.bytes();
 }
 
 Text TokenReader::readLine(LineCase lineCase) {
-  Gathered line;
+  std::array<char, Text::limit> room;
+  Gathered line(room.data());
   unsigned char c = next();
   skipSeparators(c);
   while (!endsLine(c, lfStyle_) && ok()) {
@@ -119,7 +140,7 @@ Text TokenReader::readLine(LineCase lineCase) {
     c = next();
   }
   line.trimBlanks();
-  return line.text();
+  return Text(line.bytes());
 }
 
 }  // namespace kavren

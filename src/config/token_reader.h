@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -16,17 +17,20 @@ enum class LineCase { asWritten, upper };
 class TokenReader {
  public:
   explicit TokenReader(std::string_view path);
+  // Reads a file opened already (by its host descriptor); a failed open is a missing file's.
+  explicit TokenReader(const Result<int>& opened);
 
   // False once a read went past the end or failed.
-  bool ok() const;
+  bool ok() const { return static_cast<bool>(stream_.status()); }
   // False when the file could not be opened: a missing list is reported, an empty one is not.
   bool opened() const { return stream_.opened(); }
   // Why the file could not be opened, or why its reading ended.
   const Done& status() const { return stream_.status(); }
   // The next word, upper-cased, at most 255 characters; the NUL word when none is left.
   Text readWord();
-  // The same into `word`, whose room is used again: for a reader that looks at every word.
-  void readWord(Text& word);
+  // The same word in the reader's own room, valid until the next read: for a reader that looks
+  // at every word.
+  std::string_view readWordInPlace();
   // The rest of this line or the next non-empty one, without trailing blanks.
   Text readLine(LineCase lineCase);
   // The number of the line, from 1, on which the last word or line read began.
@@ -37,6 +41,7 @@ class TokenReader {
   void skipSeparators(unsigned char& c);
 
   platform::ByteStream stream_;
+  std::array<char, Text::limit> word_;
   bool styleKnown_ = false;
   bool lfStyle_ = false;
   bool afterCarriageReturn_ = false;

@@ -2,24 +2,22 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "base/path.h"
+#include "platform/listed_directory.h"
 #include "platform/runtime.h"
 
 namespace kavren {
 
 namespace {
 
-DescriptionRecord readAnnouncement(const Text& path, const Text& sourceName,
+DescriptionRecord readAnnouncement(const Result<int>& opened, const Text& sourceName,
                                    AnnouncementWord take) {
-  TokenReader reader(path);
+  TokenReader reader(opened);
   Announcement said;
-  Text word;
   bool wanted = true;
   do {
-    reader.readWord(word);
-    wanted = take(word, reader, said);
+    wanted = take(reader.readWordInPlace(), reader, said);
   } while (reader.ok() && wanted);
   return makeDescriptionRecord(sourceName, said.fileName, said.description);
 }
@@ -28,20 +26,16 @@ DescriptionRecord readAnnouncement(const Text& path, const Text& sourceName,
 
 void readAnnouncements(const Text& directory, const platform::Listing& listing,
                        std::string_view wildcard, AnnouncementWord take, DescriptionList& records) {
-  const std::vector<platform::Match> matches =
-      listing.matches(wildcard, platform::SearchMask::files);
-  for (std::size_t i = 0; i < matches.size(); ++i) {
+  const platform::ListedDirectory listed(listing);
+  listing.forEachMatch(wildcard, platform::SearchMask::files, [&](const platform::Match& match) {
     // One more record would end the run before the clean-up, every night alike.
     if (records.full()) {
-      records.leaveUnread(matches.size() - i);
-      return;
-    }
-    if (std::optional<Text> path = joinWholePath(directory, matches[i].name)) {
+      records.leaveUnread(1);
+    } else if (std::optional<Text> path = joinWholePath(directory, match.name)) {
       records.noteRead(*path);
-      records.insert(
-          readAnnouncement(listing.pathToEntry(*path, matches[i]), matches[i].name, take));
+      records.insert(readAnnouncement(listed.openEntry(*path, match), match.name, take));
     }
-  }
+  });
 }
 
 std::string unreadLine(const DescriptionList& records, std::string_view kind) {

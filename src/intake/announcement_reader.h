@@ -18,7 +18,8 @@ struct Announcement {
 
 // Takes one word of an announcement, reading what the keyword it is goes with from `reader`;
 // false when the announcement has said all that is wanted from it.
-using AnnouncementWord = bool (*)(const Text& word, TokenReader& reader, Announcement& said);
+// `word` holds until the next read from `reader`.
+using AnnouncementWord = bool (*)(std::string_view word, TokenReader& reader, Announcement& said);
 
 // Reads every file of the listed directory matching `wildcard` as an announcement, word by word
 // until the file ends or `take` wants no more, into a record under the file's own name.

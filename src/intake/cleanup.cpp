@@ -1,13 +1,15 @@
 #include "intake/cleanup.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "base/path.h"
+#include "base/position_table.h"
 #include "intake/directory_walk.h"
-#include "platform/files.h"
+#include "platform/listed_directory.h"
 #include "platform/listing.h"
 #include "platform/runtime.h"
 
@@ -15,21 +17,15 @@ namespace kavren {
 
 namespace {
 
-// A failed delete (gone, read-only, in use) is no concern of the clean-up. Under Yes the list
-// that the files were scanned into is given: a file it left unread for the next run stays.
-void deleteIn(const Text& directory, std::string_view name,
-              const DescriptionList* scannedForYes = nullptr) {
+// Deletes the file `name` of the listed directory, where the listing found it as `match`. A
+// failed delete (gone, read-only, in use) is no concern of the clean-up. Under Yes the list that
+// the files were scanned into is given: a file it left unread for the next run stays.
+void deleteListed(const Text& directory, const platform::ListedDirectory& listed,
+                  const platform::Match& match, std::string_view name,
+                  const DescriptionList* scannedForYes = nullptr) {
   const std::optional<Text> path = joinWholePath(directory, name);
   if (!path || (scannedForYes != nullptr && !scannedForYes->deletableByYes(*path))) return;
-  static_cast<void>(platform::deleteFile(*path));
-}
-
-// Deletes the file `name` in the listed directory, where the listing found it as `match`.
-void deleteListed(const Text& directory, const platform::Listing& listing,
-                  const platform::Match& match, std::string_view name) {
-  if (std::optional<Text> path = joinWholePath(directory, name)) {
-    static_cast<void>(platform::deleteFile(listing.pathToEntry(*path, match)));
-  }
+  static_cast<void>(listed.deleteEntry(*path, match));
 }
 
 // A record whose announcement name did not fit would name another file.
@@ -41,57 +37,91 @@ bool deletable(const DescriptionRecord& record) {
 
 void deleteTicFiles(const Text& ticDir, KillMode mode, const DescriptionList& tics) {
   platform::writeLine("Deleting TIC's");
+  if (mode == KillMode::no) return;
   const Text directory = directoryPrefix(ticDir);
   if (mode == KillMode::used) {
+    const platform::ListedDirectory listed(directory);
     for (const auto& [fileName, record] : tics) {
-      if (deletable(record)) deleteIn(directory, record.sourceName);
+      if (!deletable(record)) continue;
+      if (std::optional<Text> path = joinWholePath(directory, record.sourceName)) {
+        static_cast<void>(listed.deleteName(*path));
+      }
     }
-  } else if (mode == KillMode::yes) {
-    for (const Text& name : fileNamesIn(directory, "*.TIC")) {
-      deleteIn(directory, name, &tics);
+  } else {
+    const platform::Listing listing = platform::Listing::read(directory);
+    const platform::ListedDirectory listed(listing);
+    for (const platform::Match& match : listing.matches("*.TIC", platform::SearchMask::files)) {
+      deleteListed(directory, listed, match, match.name, &tics);
     }
   }
 }
 
 // The used records by their upper-cased announcement name, each name's records in list order:
 // a directory's listing is then asked only about the names it holds, not about every record.
-struct UsedNames {
-  std::vector<const DescriptionRecord*> records;
-  std::size_t visit = 0;  // the directory that handled these records last
-};
+class UsedNames {
+ public:
+  struct Named {
+    std::string upper;
+    std::vector<const DescriptionRecord*> records;
+    std::size_t visit = 0;  // the directory that handled these records last
+  };
 
-std::unordered_map<std::string, UsedNames> usedByName(const DescriptionList& records) {
-  std::unordered_map<std::string, UsedNames> used;
-  for (const auto& [fileName, record] : records) {
-    if (deletable(record)) used[upperCase(record.sourceName).str()].records.push_back(&record);
+  UsedNames() = default;
+  explicit UsedNames(const DescriptionList& list) {
+    for (const auto& [fileName, record] : list) {
+      if (!deletable(record)) continue;
+      std::string upper = upperCase(record.sourceName).str();
+      const std::uint32_t hash = PositionTable::hashOf(upper);
+      std::size_t at = positionOf(upper, hash);
+      if (at == PositionTable::none) {
+        at = names_.size();
+        table_.add(hash, at);
+        names_.push_back({std::move(upper), {}, 0});
+      }
+      names_[at].records.push_back(&record);
+    }
   }
-  return used;
-}
+
+  // The records of the upper-cased name; null when no used record has it.
+  Named* find(std::string_view upper) {
+    const std::size_t at = positionOf(upper, PositionTable::hashOf(upper));
+    return at == PositionTable::none ? nullptr : &names_[at];
+  }
+
+ private:
+  std::size_t positionOf(std::string_view upper, std::uint32_t hash) const {
+    return table_.find(upper, hash,
+                       [&](std::size_t at) -> std::string_view { return names_[at].upper; });
+  }
+
+  std::vector<Named> names_;
+  PositionTable table_;
+};
 
 // Records do not say where their DSC file lay, so under Used every directory of the tree is
 // tried for every used record whose name it holds.
 void deleteDscFiles(const Text& directory, KillMode mode, const DescriptionList& dscs) {
-  std::unordered_map<std::string, UsedNames> used;
-  if (mode == KillMode::used) used = usedByName(dscs);
+  UsedNames used = mode == KillMode::used ? UsedNames(dscs) : UsedNames();
   std::size_t visits = 0;
   walkTree(directory, [&](const Text& visited, const platform::Listing& listing) {
     platform::writeLine("Deleting DSC's");
     ++visits;
+    const platform::ListedDirectory listed(listing);
     if (mode == KillMode::used) {
-      for (const platform::Match& file : listing.matches("*.*", platform::SearchMask::files)) {
-        auto named = used.find(upperCase(file.name).str());
+      listing.forEachMatch("*.*", platform::SearchMask::files, [&](const platform::Match& file) {
+        UsedNames::Named* named = used.find(listing.upperName(file));
         // Spellings that differ in letter case share their records, which go once.
-        if (named == used.end() || named->second.visit == visits) continue;
-        named->second.visit = visits;
-        for (const DescriptionRecord* record : named->second.records) {
+        if (named == nullptr || named->visit == visits) return;
+        named->visit = visits;
+        for (const DescriptionRecord* record : named->records) {
           const std::optional<platform::Match> match =
               listing.exactMatch(record->sourceName, platform::SearchMask::files);
-          if (match) deleteListed(visited, listing, *match, record->sourceName);
+          if (match) deleteListed(visited, listed, *match, record->sourceName);
         }
-      }
+      });
     } else if (mode == KillMode::yes) {
       for (const platform::Match& match : listing.matches("*.DSC", platform::SearchMask::files)) {
-        deleteIn(visited, match.name, &dscs);
+        deleteListed(visited, listed, match, match.name, &dscs);
       }
     }
   });

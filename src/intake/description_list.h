@@ -1,8 +1,14 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/collection.h"
+#include "base/position_table.h"
 #include "base/text.h"
 
 namespace kavren {
@@ -19,18 +25,39 @@ struct DescriptionRecord {
 DescriptionRecord makeDescriptionRecord(std::string_view sourceName, std::string_view fileName,
                                         std::string_view description);
 
-// Records by described file, in byte order; the first record for a name stays.
+// Records by described file, found through a hash table and walked in byte order of their
+// names; the first record for a name stays. A record stays where it is while records are added.
 class DescriptionList {
  public:
+  using Entry = std::pair<Text, DescriptionRecord>;  // (fileName, record)
+
+  // Walks the entries in byte order of their names.
+  class Walk {
+   public:
+    Walk(const std::deque<Entry>& entries, std::vector<std::uint32_t>::const_iterator at)
+        : entries_(&entries), at_(at) {}
+    const Entry& operator*() const { return (*entries_)[*at_]; }
+    const Entry* operator->() const { return &**this; }
+    Walk& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator==(const Walk& other) const { return at_ == other.at_; }
+
+   private:
+    const std::deque<Entry>* entries_;
+    std::vector<std::uint32_t>::const_iterator at_;
+  };
+
   // False when a record for the name was present; the new one is dropped.
   bool insert(DescriptionRecord record);
-  DescriptionRecord* find(const Text& fileName);
-  const DescriptionRecord* find(const Text& fileName) const;
+  DescriptionRecord* find(std::string_view fileName);
+  const DescriptionRecord* find(std::string_view fileName) const;
   // Marks the record for the name used, when there is one.
   void markUsed(std::string_view fileName);
-  std::size_t count() const { return records_.count(); }
-  auto begin() const { return records_.begin(); }  // pairs of (fileName, record)
-  auto end() const { return records_.end(); }
+  std::size_t count() const { return entries_.size(); }
+  Walk begin() const;
+  Walk end() const;
 
   // Whether the list holds as many records as the build's collections can: the announcements
   // not read yet are left for the next run.
@@ -46,7 +73,13 @@ class DescriptionList {
   bool deletableByYes(const Text& path) const;
 
  private:
-  SortedCollection<DescriptionRecord> records_;
+  std::size_t positionOf(std::string_view fileName, std::uint32_t hash) const;
+  const std::vector<std::uint32_t>& order() const;
+
+  std::deque<Entry> entries_;  // in the order inserted
+  PositionTable byName_;
+  // The entries' positions in byte order of their names, made by the first walk after an insert.
+  mutable std::vector<std::uint32_t> order_;
   GatheredTexts read_;
   std::size_t unread_ = 0;
 };

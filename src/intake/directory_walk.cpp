@@ -27,14 +27,6 @@ void walk(const Text& directory, const DirectoryVisit& visit, std::set<std::stri
 
 }  // namespace
 
-std::vector<Text> fileNamesIn(const Text& directory, std::string_view wildcard) {
-  std::vector<Text> names;
-  platform::Listing::read(directory).forEachMatch(
-      wildcard, platform::SearchMask::files,
-      [&](const platform::Match& match) { names.emplace_back(match.name); });
-  return names;
-}
-
 void walkTree(const Text& directory, const DirectoryVisit& visit) {
   std::set<std::string> visited;
   walk(directoryPrefix(directory), visit, visited);

@@ -9,9 +9,6 @@
 
 namespace kavren {
 
-// The names of the directory's files matching the wildcard, in byte order.
-std::vector<Text> fileNamesIn(const Text& directory, std::string_view wildcard);
-
 // Calls visit(directory with its separator, its listing) for the directory and then, depth
 // first, for every subdirectory below it. Never enters a directory reached through a symbolic
 // link or one whose path would not fit in a text, so the walk stays inside the tree; nor one

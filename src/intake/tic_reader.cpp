@@ -10,10 +10,10 @@ namespace {
 
 // Every word is a keyword candidate, wherever it stands; a later DESC or FILE replaces an
 // earlier one.
-bool takeTicWord(const Text& word, TokenReader& reader, Announcement& said) {
-  if (word.view() == "DESC") {
+bool takeTicWord(std::string_view word, TokenReader& reader, Announcement& said) {
+  if (word == "DESC") {
     said.description = reader.readLine(LineCase::asWritten);
-  } else if (word.view() == "FILE") {
+  } else if (word == "FILE") {
     said.fileName = reader.readWord();
   }
   return true;

@@ -9,6 +9,7 @@
 #include "base/path.h"
 #include "config/token_reader.h"
 #include "platform/listing.h"
+#include "platform/paths.h"
 #include "platform/runtime.h"
 
 namespace kavren {
@@ -24,11 +25,31 @@ Text areaPath(Text line) {
   return line;
 }
 
-// Any entry counts, a plain file too.
-bool exists(const Text& path) {
-  return !path.empty() &&
-         !platform::search(path, platform::SearchMask::filesAndDirectories).empty();
-}
+// Whether anything stands at an area path, a plain file too, as a search for it finds. Asked of
+// the parent directory's listing, read once for the lines that share it (on most boards all of
+// them, side by side): each line is then one lookup, not a resolution of its parent's path and
+// a walk of the parent's entries.
+class AreaCheck {
+ public:
+  bool exists(const Text& path) {
+    if (path.empty()) return false;
+    // A search takes such a path cut, and so as another name.
+    if (!platform::namedWhole(path)) {
+      return !platform::search(path, platform::SearchMask::filesAndDirectories).empty();
+    }
+    const std::size_t split = directoryLength(path);
+    const std::string_view parent = path.view().substr(0, split);
+    if (!parent_ || parent != parent_->view()) {
+      parent_ = Text(parent);
+      listing_ = platform::Listing::read(parent);
+    }
+    return listing_.anyMatch(path.view().substr(split), platform::SearchMask::filesAndDirectories);
+  }
+
+ private:
+  std::optional<Text> parent_;  // the directory of `listing_`, as the area lines name it
+  platform::Listing listing_;
+};
 
 std::string notFound(const Text& path) {
   return "Error : " + path.str() + " not found";
@@ -63,9 +84,10 @@ bool forEachArchiverLine(const Text& path, Visit visit) {
 }
 
 FileDone readAreaList(const Text& path, AreaList& areas) {
+  AreaCheck check;
   const Done read = forEachAreaLine(path, [&](const Text& line, std::size_t, bool) {
     Text area = areaPath(line);
-    if (exists(area)) areas.insert(area, NoValue{});
+    if (check.exists(area)) areas.insert(area, NoValue{});
   });
   if (!read) {
     platform::writeErrorLine(notFound(path));  // the run ends on it: the journal shows why

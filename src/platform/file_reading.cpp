@@ -26,8 +26,9 @@ void letGo(int& fd) {
 
 }  // namespace
 
-ByteStream::ByteStream(std::string_view path) {
-  Result<int> opened = host::openForReading(path);
+ByteStream::ByteStream(std::string_view path) : ByteStream(host::openForReading(path)) {}
+
+ByteStream::ByteStream(const Result<int>& opened) {
   opened_ = static_cast<bool>(opened);
   if (opened) {
     fd_ = *opened;

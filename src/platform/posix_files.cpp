@@ -44,17 +44,6 @@ Done systemCall(int result) {
   return done();
 }
 
-Done removable(const std::string& host) {
-  std::optional<struct stat> status = statusOf(host::atPath(host));
-  if (!status) return Failure{ENOENT};
-  return writable(*status);
-}
-
-Done removeFile(const std::string& host) {
-  if (Done allowed = removable(host); !allowed) return allowed;
-  return systemCall(unlink(host.c_str()));
-}
-
 // Flushes the directory's entries, through its descriptor when it is open.
 void syncDirectory(int descriptor, const std::string& host) {
   if (descriptor >= 0) {
@@ -226,12 +215,20 @@ Done syncFile(int fd) {
   return systemCall(fsync(fd));
 }
 
+Done deleteFileAt(int directory, const std::string& name) {
+  checkInterrupt();
+  const std::optional<struct stat> status = statusOf(AtPath{directory, name});
+  if (!status) return Failure{ENOENT};
+  if (Done allowed = writable(*status); !allowed || previewing()) return allowed;
+  return systemCall(unlinkat(directory, name.c_str(), 0));
+}
+
 }  // namespace host
 
 Done deleteFile(std::string_view path) {
   std::string host = hostPath(path);
   if (host.empty()) return Failure{ENOENT};
-  return host::previewing() ? removable(host) : removeFile(host);
+  return host::deleteFileAt(AT_FDCWD, host);
 }
 
 Result<ListPlace, FileStep> placeList(const Listing& listing, std::string_view name) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/result.h"
 #include "platform/directory.h"
 
 namespace kavren::platform::host {
@@ -63,6 +64,11 @@ inline AtPath atPath(std::string hostPath) {
 }
 // The file under `name` in the directory, through its descriptor where it is open.
 AtPath inDirectory(const Directory& directory, std::string_view name);
+// The file `name` of the directory (a descriptor, or AT_FDCWD for a whole path), nothing looked
+// up for letter case. Opened for reading whatever it is: a directory opens too, and its reads
+// fail (EISDIR). Deleted as deleteFile deletes a path.
+Result<int> openForReadingAt(int directory, const std::string& name);
+Done deleteFileAt(int directory, const std::string& name);
 
 // Owner write bit clear: the host's read-only attribute, to be refused also for root.
 inline bool readOnly(unsigned mode) {

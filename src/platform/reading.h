@@ -29,6 +29,8 @@ class ByteStream {
   static constexpr int pastEnd = 0;
 
   explicit ByteStream(std::string_view path);
+  // Reads a file opened already (by its host descriptor), or fails with the open's failure.
+  explicit ByteStream(const Result<int>& opened);
   ~ByteStream();
   ByteStream(const ByteStream&) = delete;
   ByteStream& operator=(const ByteStream&) = delete;

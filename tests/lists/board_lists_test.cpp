@@ -100,6 +100,18 @@ TEST_F(BoardListsTest, AreaLinesBecomeSortedDistinctExistingPaths) {
                                                       area("FILES/AREA1"), area("PLAIN.TXT")}));
 }
 
+// The system ends a path at a NUL: the area is found as what stands before it.
+TEST_F(BoardListsTest, AreaPathHoldingANulIsFoundAsTheSystemReadsIt) {
+  testing::makeDirectories(scratch / "a");
+  const std::string nul(1, '\0');
+  writeFile(settings.areaList.str(), scratch / ("a" + nul + "x\r\n"));
+  writeFile(settings.arcList.str(), "");
+
+  ASSERT_TRUE(loadLists(settings, areas, archivers));
+
+  EXPECT_EQ(areasOf(areas), (std::vector<std::string>{area("A") + nul + "X"}));
+}
+
 TEST_F(BoardListsTest, EmptyAreaListGivesNoAreas) {
   writeFile(settings.areaList.str(), "");
   ASSERT_TRUE(loadLists(settings, areas, archivers));
