@@ -41,10 +41,6 @@ std::optional<std::string> writtenPath(std::string_view path);
 
 // The absolute host path with every existing component spelled as it stands on disk.
 std::string resolveCase(const std::string& absolutePath);
-// Hands resolveCase the names a directory search just read (every entry, as stored), with the
-// directory's status taken before the read, so that it need not read the directory again.
-void keepDirectoryNames(const std::string& directory, const struct stat& status,
-                        std::vector<std::string> names);
 // Forgets every directory's names: a command kavren ran may have changed any of them.
 void forgetDirectoryNames();
 // Forgets the directory that search() keeps, for the same reason.

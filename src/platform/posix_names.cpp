@@ -183,11 +183,6 @@ bool settled(const struct stat& status) {
   return settledAt(status.st_mtim);
 }
 
-void keepDirectoryNames(const std::string& directory, const struct stat& status,
-                        std::vector<std::string> names) {
-  keep(directory, {status.st_dev, status.st_ino, status.st_mtim, std::move(names), {}, 0});
-}
-
 void forgetDirectoryNames() {
   resolvedDirectories.clear();
   kept.clear();

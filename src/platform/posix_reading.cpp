@@ -66,8 +66,8 @@ Result<int> openForReading(std::string_view path, Opening opening) {
 // No status is asked: a listing found a file there, and what stands there now is read as it is.
 Result<int> openForReadingAt(int directory, const std::string& name) {
   checkInterrupt();
-  const int fd =
-      retryInterrupted([&] { return openat(directory, name.c_str(), openFlags(Opening::anyFile)); });
+  const int fd = retryInterrupted(
+      [&] { return openat(directory, name.c_str(), openFlags(Opening::anyFile)); });
   if (fd < 0) return failedOpen(errno);
   return fd;
 }

@@ -49,18 +49,13 @@ namespace host {
 bool readDirectory(const std::string& hostDirectory, const EntrySink& take) {
   DIR* stream = opendir(hostDirectory.c_str());
   if (stream == nullptr) return false;
-  struct stat status;
-  const bool statusKnown = fstat(dirfd(stream), &status) == 0;
   bool unseen = false;
-  std::vector<std::string> names;
   while (const dirent* entry = readdir(stream)) {
-    names.emplace_back(entry->d_name);
     const EntryKind kind = kindOf(dirfd(stream), entry->d_name, entry->d_type);
     const bool shown = kind.visible && take(entry->d_name, kind.directory, kind.throughLink);
     unseen = unseen || (!shown && entry->d_name[0] != '.');
   }
   closedir(stream);
-  if (statusKnown) keepDirectoryNames(hostDirectory, status, std::move(names));
   return unseen;
 }
 
