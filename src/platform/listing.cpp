@@ -2,7 +2,6 @@
 // matching, lookups ignoring case, and the program's own writes recorded in place.
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -30,13 +29,6 @@ bool inOrder(const Match& a, const Match& b) {
   return order != 0 ? order < 0 : a.diskName < b.diskName;
 }
 
-// The first eight bytes as one number in the bytes' order: most comparisons in a sort of names
-// end there, without comparing the strings.
-std::uint64_t orderKey(std::string_view name) {
-  const std::uint64_t key = name.empty() ? 0 : words::load(name, 0);
-  return std::endian::native == std::endian::little ? __builtin_bswap64(key) : key;
-}
-
 // Room for the files kavren creates in a directory after reading it, so that recording them
 // moves no entry the matches taken before still view.
 constexpr std::size_t ownFilesRoom = 4;
@@ -45,7 +37,7 @@ constexpr std::size_t ownFilesRoom = 4;
 
 void Listing::inSearchOrder(std::vector<Match>& entries) {
   std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed(entries.size());
-  for (std::uint32_t i = 0; i < entries.size(); ++i) keyed[i] = {orderKey(entries[i].name), i};
+  for (std::uint32_t i = 0; i < entries.size(); ++i) keyed[i] = {words::orderKey(entries[i].name), i};
   auto before = [&](const auto& a, const auto& b) {
     return a.first != b.first ? a.first < b.first : inOrder(entries[a.second], entries[b.second]);
   };
