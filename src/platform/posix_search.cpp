@@ -4,7 +4,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,16 +49,28 @@ EntryKind kindOf(int directory, const char* diskName, unsigned char type) {
 
 namespace host {
 
+// The entries are read in large pieces into one buffer kept for every directory: a call reads
+// thousands of entries, where a directory stream's would read a few hundred.
 bool readDirectory(const std::string& hostDirectory, const EntrySink& take) {
-  DIR* stream = opendir(hostDirectory.c_str());
-  if (stream == nullptr) return false;
+  const int directory = retryInterrupted(
+      [&] { return open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (directory < 0) return false;
+  static std::vector<char> buffer(std::size_t{256} << 10);
   bool unseen = false;
-  while (const dirent* entry = readdir(stream)) {
-    const EntryKind kind = kindOf(dirfd(stream), entry->d_name, entry->d_type);
-    const bool shown = kind.visible && take(entry->d_name, kind.directory, kind.throughLink);
-    unseen = unseen || (!shown && entry->d_name[0] != '.');
+  ssize_t got = 0;
+  while ((got = retryInterrupted(
+              [&] { return getdents64(directory, buffer.data(), buffer.size()); })) > 0) {
+    for (ssize_t at = 0; at < got;) {
+      dirent64 entry;
+      std::memcpy(&entry, buffer.data() + at, offsetof(dirent64, d_name));
+      const char* name = buffer.data() + at + offsetof(dirent64, d_name);
+      at += entry.d_reclen;
+      const EntryKind kind = kindOf(directory, name, entry.d_type);
+      const bool shown = kind.visible && take(name, kind.directory, kind.throughLink);
+      unseen = unseen || (!shown && name[0] != '.');
+    }
   }
-  closedir(stream);
+  close(directory);
   return unseen;
 }
 
