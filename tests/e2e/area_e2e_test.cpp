@@ -30,10 +30,6 @@ using testing::writeFile;
 
 using Environment = std::map<std::string, std::optional<std::string>>;
 
-std::string column(const std::string& name) {
-  return name + std::string(12 - name.size(), ' ');
-}
-
 // A board: `kavren` linked to the built program beside its three lists; the run starts in
 // work/, under which the archivers run in directories of their own.
 class AreaE2e : public ::testing::Test {
@@ -258,11 +254,11 @@ TEST_F(AreaE2e, HostileNamesRunNothingAndWriteNowhereElse) {
     std::string onScreen = upperCase(name).str().substr(0, 12);
     std::replace(onScreen.begin(), onScreen.end(), '\n', '?');
     const bool listed = unlisted.count(name) == 0;
-    screen.push_back(column(onScreen) + " : " +
+    screen.push_back(testing::nameColumn(onScreen) + " : " +
                      (listed ? "Description extracted" : "Name cannot be listed"));
     if (!listed) continue;
     const std::string head = name.find(' ') != std::string::npos ? "\"" + name + "\""
-                             : name.size() < 12                  ? column(name)
+                             : name.size() < 12                  ? testing::nameColumn(name)
                                                                  : name;
     list += head + " [00] about " + name + "\r\n";
     std::string quoted = area("area 1") + "/" + name;

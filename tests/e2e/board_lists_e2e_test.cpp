@@ -29,8 +29,7 @@ using testing::RunResult;
 using testing::writeFile;
 
 std::string entry(const std::string& name) {
-  return name + std::string(name.size() < 12 ? 12 - name.size() : 0, ' ') +
-         " [00] No description found\r\n";
+  return testing::nameColumn(name) + " [00] No description found\r\n";
 }
 
 // A board in the scratch directory: `kavren` linked to the executable under test beside its

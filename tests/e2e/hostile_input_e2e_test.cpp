@@ -27,10 +27,6 @@ using testing::readFile;
 using testing::RunResult;
 using testing::writeFile;
 
-std::string column(const std::string& name) {
-  return name + std::string(12 - name.size(), ' ');
-}
-
 // A board: the program linked beside its three lists and one area; the run starts in work/.
 class HostileInputE2e : public ::testing::Test {
  protected:
@@ -168,10 +164,10 @@ TEST_F(HostileInputE2e, DosCommandThatDosWouldCutStartsNoArchiver) {
   const std::string command = "touch " + scratch / "ran" + ";" + std::string(80, ' ') + "cp";
   RunResult result = runBoard(testing::kavrenDosExe(), "DSCDIR " + scratch / "dsc" + "\r\n",
                               "ZIP " + command + "\r\n");
-  EXPECT_EQ(result.out,
-            banner() + crlfLines({shownArea(),
-                                  column("FOO.ZIP") + " : Command too long for the interpreter",
-                                  "Description extracted"}));
+  EXPECT_EQ(result.out, banner() + crlfLines({shownArea(),
+                                              testing::nameColumn("FOO.ZIP") +
+                                                  " : Command too long for the interpreter",
+                                              "Description extracted"}));
   EXPECT_EQ(readFile(area() + "/FILES.BBS"), "FOO.ZIP      [00] From the DSC\r\n");
   EXPECT_FALSE(testing::exists(scratch / "ran"));
 }

@@ -94,6 +94,10 @@ std::string crlfLines(const std::vector<std::string>& lines) {
   return joined;
 }
 
+std::string nameColumn(const std::string& name) {
+  return name + std::string(name.size() < 12 ? 12 - name.size() : 0, ' ');
+}
+
 std::string banner() {
   return crlfLines(
       {"", "Ombrelist V1.51 - keeps the FILES.BBS lists of the file areas", std::string(72, '-')});

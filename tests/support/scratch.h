@@ -85,6 +85,10 @@ std::string crlfLines(const std::vector<std::string>& lines);
 // takes `"F" + std::to_string(12)` for an overlapping copy and warns.
 std::string numbered(std::string_view prefix, long number, std::string_view suffix = "");
 
+// A file name in the 12-character name column of a list entry or a screen line, blank-padded;
+// a longer name as it is.
+std::string nameColumn(const std::string& name);
+
 // The three-line start banner, CR LF ended.
 std::string banner();
 
