@@ -37,7 +37,8 @@ constexpr std::size_t ownFilesRoom = 4;
 
 void Listing::inSearchOrder(std::vector<Match>& entries) {
   std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed(entries.size());
-  for (std::uint32_t i = 0; i < entries.size(); ++i) keyed[i] = {words::orderKey(entries[i].name), i};
+  for (std::uint32_t i = 0; i < entries.size(); ++i)
+    keyed[i] = {words::orderKey(entries[i].name), i};
   auto before = [&](const auto& a, const auto& b) {
     return a.first != b.first ? a.first < b.first : inOrder(entries[a.second], entries[b.second]);
   };
@@ -108,6 +109,24 @@ class Listing::Index {
   }
   void setHead(std::uint32_t place, const Head& head) {
     std::memcpy(records_.data() + place, &head, sizeof head);
+  }
+  void setFlags(std::uint32_t place, std::uint8_t set, std::uint8_t cleared = 0) {
+    Head head = headAt(place);
+    head.flags = static_cast<std::uint8_t>((head.flags | set) & ~cleared);
+    setHead(place, head);
+  }
+  bool removed(std::uint32_t place) const { return (headAt(place).flags & removedFlag) != 0; }
+  // The first place of the ring through `first` (`noPlace` for none) that `found` takes,
+  // removed records included; `noPlace` when it takes none.
+  template <class Found>
+  std::uint32_t findInRing(std::uint32_t first, Found found) const {
+    if (first == noPlace) return noPlace;
+    std::uint32_t at = first;
+    do {
+      if (found(at)) return at;
+      at = headAt(at).nextSameUpper;
+    } while (at != first);
+    return noPlace;
   }
   static std::size_t recordSize(const Head& head);
   std::uint32_t nextPlace(std::uint32_t place) const;
@@ -198,7 +217,7 @@ void Listing::Index::indexGroups() {
   groupsStale_ = false;
   upperGroups_.reset(count_ + ownFilesRoom);
   for (std::uint32_t place = 0; place < records_.size(); place = nextPlace(place)) {
-    if ((headAt(place).flags & removedFlag) == 0) link(place);
+    if (!removed(place)) link(place);
   }
 }
 
@@ -211,26 +230,20 @@ std::uint32_t Listing::Index::firstUpper(std::string_view upper) {
 
 std::vector<Match> Listing::Index::ringOf(std::uint32_t place) const {
   std::vector<Match> ring;
-  std::uint32_t at = place;
-  do {
-    if ((headAt(at).flags & removedFlag) == 0) ring.push_back(matchAt(at));
-    at = headAt(at).nextSameUpper;
-  } while (at != place);
+  findInRing(place, [&](std::uint32_t at) {
+    if (!removed(at)) ring.push_back(matchAt(at));
+    return false;
+  });
   std::sort(ring.begin(), ring.end(), inOrder);
   return ring;
 }
 
 // Whether another spelling of the entry's returned name comes before it in search order.
 bool Listing::Index::shownBefore(const Match& entry) const {
-  for (std::uint32_t at = headAt(entry.place).nextSameUpper; at != entry.place;
-       at = headAt(at).nextSameUpper) {
-    const Match other = matchAt(at);
-    if ((headAt(at).flags & removedFlag) == 0 && other.name == entry.name &&
-        inOrder(other, entry)) {
-      return true;
-    }
-  }
-  return false;
+  return findInRing(entry.place, [&](std::uint32_t at) {
+           const Match other = matchAt(at);
+           return !removed(at) && other.name == entry.name && inOrder(other, entry);
+         }) != noPlace;
 }
 
 // Entries of equal returned names (kavren-dos shows foo.zip and FOO.ZIP both as FOO.ZIP) come
@@ -238,10 +251,9 @@ bool Listing::Index::shownBefore(const Match& entry) const {
 void Listing::Index::forEachShown(const std::function<void(const Match&)>& visit) {
   if (groupsStale_) indexGroups();
   for (std::uint32_t place = 0; place < records_.size(); place = nextPlace(place)) {
-    const Head head = headAt(place);
-    if ((head.flags & removedFlag) != 0) continue;
+    if (removed(place)) continue;
     const Match entry = matchAt(place);
-    if (head.nextSameUpper == place || !shownBefore(entry)) visit(entry);
+    if (headAt(place).nextSameUpper == place || !shownBefore(entry)) visit(entry);
   }
 }
 
@@ -251,7 +263,7 @@ std::optional<Match> Listing::Index::firstAdmitted(std::string_view upper, Searc
   const Head head = headAt(first);
   if (head.nextSameUpper == first) {
     const Match entry = matchAt(first);
-    if ((head.flags & removedFlag) != 0 || !admitted(entry, mask)) return std::nullopt;
+    if (removed(first) || !admitted(entry, mask)) return std::nullopt;
     return entry;
   }
   const std::vector<Match> ring = ringOf(first);
@@ -276,21 +288,15 @@ std::vector<std::string> Listing::Index::spellingsOf(std::string_view name) {
 std::optional<std::string_view> Listing::Index::storedNameReached(std::string_view written) {
   // An entry the listing does not hold might be the spelling that resolving the name reaches.
   if (hostDirectory.empty() || unseenEntries || written.starts_with('.')) return std::nullopt;
-  const std::uint32_t first = firstUpper(upperBytes(written));
-  if (first == noPlace) return std::string_view();
   // The spelling as written, else the first in byte order.
   std::string_view reached;
-  std::uint32_t at = first;
-  do {
+  const std::uint32_t exact = findInRing(firstUpper(upperBytes(written)), [&](std::uint32_t at) {
     const std::string_view stored = matchAt(at).diskName;
-    const bool live = (headAt(at).flags & removedFlag) == 0;
-    if (live && equalIgnoringCase(stored, written)) {
-      if (stored == written) return stored;
-      if (reached.empty() || stored < reached) reached = stored;
-    }
-    at = headAt(at).nextSameUpper;
-  } while (at != first);
-  return reached;
+    if (removed(at) || !equalIgnoringCase(stored, written)) return false;
+    if (reached.empty() || stored < reached) reached = stored;
+    return stored == written;
+  });
+  return exact == noPlace ? reached : matchAt(exact).diskName;
 }
 
 // The host path of the stored name in this directory; `path` where either would be cut, and
@@ -309,17 +315,12 @@ bool Listing::Index::markName(std::uint32_t place) {
   if (marked(place)) return false;
   anyMarked_ = true;
   if (headAt(place).nextSameUpper == place) {
-    Head head = headAt(place);
-    head.flags |= markedFlag;
-    setHead(place, head);
+    setFlags(place, markedFlag);
     return true;
   }
   const Match entry = matchAt(place);
   for (const Match& same : ringOf(place)) {
-    if (inOrder(same, entry)) continue;
-    Head head = headAt(same.place);
-    head.flags |= markedFlag;
-    setHead(same.place, head);
+    if (!inOrder(same, entry)) setFlags(same.place, markedFlag);
   }
   return true;
 }
@@ -327,19 +328,15 @@ bool Listing::Index::markName(std::uint32_t place) {
 void Listing::Index::recordCreated(std::string_view diskName) {
   if (diskName.starts_with('.') || !build::searchName(diskName, name_)) return;
   const std::string name = name_;
-  const std::uint32_t first = firstUpper(upperBytes(name));
   std::uint8_t mark = 0;
-  for (std::uint32_t at = first; at != noPlace;) {
-    const Head head = headAt(at);
-    if (matchAt(at).diskName == diskName) {
-      if ((head.flags & removedFlag) == 0) return;
-      // Created again after kavren removed it: the record comes back.
-      setHead(at, Head{head.nextSameUpper, head.nameSize, head.diskSize,
-                       static_cast<std::uint8_t>(head.flags & ~removedFlag), 0});
-      return;
-    }
-    if ((head.flags & removedFlag) == 0) mark |= head.flags & markedFlag;
-    at = head.nextSameUpper == first ? noPlace : head.nextSameUpper;
+  const std::uint32_t same = findInRing(firstUpper(upperBytes(name)), [&](std::uint32_t at) {
+    if (!removed(at)) mark |= headAt(at).flags & markedFlag;
+    return matchAt(at).diskName == diskName;
+  });
+  // Created again after kavren removed it: the record comes back.
+  if (same != noPlace) {
+    setFlags(same, 0, removedFlag);
+    return;
   }
   link(append(diskName, name, anyMarked_ ? mark : 0));
 }
@@ -347,15 +344,9 @@ void Listing::Index::recordCreated(std::string_view diskName) {
 void Listing::Index::recordRemoved(std::string_view diskName) {
   const std::uint32_t first =
       build::searchName(diskName, name_) ? firstUpper(upperBytes(name_)) : noPlace;
-  for (std::uint32_t at = first; at != noPlace;) {
-    Head head = headAt(at);
-    if (matchAt(at).diskName == diskName) {
-      head.flags |= removedFlag;
-      setHead(at, head);
-      return;
-    }
-    at = head.nextSameUpper == first ? noPlace : head.nextSameUpper;
-  }
+  const std::uint32_t same =
+      findInRing(first, [&](std::uint32_t at) { return matchAt(at).diskName == diskName; });
+  if (same != noPlace) setFlags(same, removedFlag);
 }
 
 Listing::Listing() : index_(std::make_unique<Index>()) {}
