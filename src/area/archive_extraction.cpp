@@ -22,12 +22,19 @@ constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 constexpr platform::LineLimits descriptionLimits{.lineLength = Text::limit,
                                                  .fileBytes = std::uint64_t{64} * 1024};
 
+// The first line, with room for an editor's UTF-8 mark before its text.
+bool firstLine(platform::LineReader& reader, std::string& line) {
+  const std::optional<std::string_view> start =
+      reader.nextStart(Text::limit + byteOrderMark.size());
+  if (start) line.assign(*start);
+  return start.has_value();
+}
+
 // An editor's UTF-8 mark before the first line is no text of the description.
 void readDescription(platform::LineReader& reader, DescriptionLines& lines, std::size_t wanted) {
   std::string line;
   bool first = true;
-  while (lines.count() < wanted &&
-         (first ? reader.nextStart(line, Text::limit + byteOrderMark.size()) : reader.next(line))) {
+  while (lines.count() < wanted && (first ? firstLine(reader, line) : reader.next(line))) {
     if (first && line.starts_with(byteOrderMark)) line.erase(0, byteOrderMark.size());
     if (line.size() > Text::limit) line.resize(Text::limit);
     first = false;

@@ -50,10 +50,14 @@ std::string nameOnDisk(const platform::Listing& listing, const Text& path) {
 bool listedFileExists(const platform::Listing& listing, const Text& directory,
                       std::string_view name, std::optional<platform::Match>& found) {
   found.reset();
-  if (std::ranges::any_of(name, isSeparator)) {
-    return !platform::search(joinPath(directory, name), SearchMask::files).empty();
+  bool path = false;
+  bool wildcard = false;
+  for (const char c : name) {
+    path |= isSeparator(c);
+    wildcard |= c == '*' || c == '?';
   }
-  if (holdsEither(name, '*', '?')) return listing.anyMatch(name, SearchMask::files);
+  if (path) return !platform::search(joinPath(directory, name), SearchMask::files).empty();
+  if (wildcard) return listing.anyMatch(name, SearchMask::files);
   found = listing.exactMatch(name, SearchMask::files);
   return found.has_value();
 }
@@ -153,17 +157,17 @@ class ListCheck {
       : logMissed_(logMissed), directory_(directory), listing_(listing), listed_(listed) {}
 
   FileDone read(platform::LineReader& reader, Rewrite* rewrite) {
-    std::string start;
     // A list of zero bytes still gives one empty line.
-    bool gotLine = reader.nextStart(start, Text::limit);
+    std::optional<std::string_view> start = reader.nextStart(Text::limit);
+    bool gotLine = start.has_value();
     do {
-      check(start);
+      check(start.value_or(std::string_view()));
       if (rewrite != nullptr && missing_) {
         if (FileDone left = rewrite->leaveOut(reader); !left) return left;
       }
       reader.finishLine();
       lastLineOpen_ = gotLine && !reader.lastLineEnded();
-    } while ((gotLine = reader.nextStart(start, Text::limit)));
+    } while ((gotLine = (start = reader.nextStart(Text::limit)).has_value()));
     return std::monostate{};
   }
 

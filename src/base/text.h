@@ -108,6 +108,8 @@ inline Text upperCase(std::string_view bytes) {
 }
 
 inline bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a == b) return true;  // mostly the same spelling
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                     [](char x, char y) { return upperCase(x) == upperCase(y); });
 }

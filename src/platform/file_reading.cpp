@@ -93,11 +93,8 @@ bool LineReader::fill() {
     ended_ = true;
     return false;
   }
-  std::size_t keep = filled_;
-  if (copy_) {
-    if (deciding_) keep = lineStart_;
-    if (!leftOut_ || deciding_) hand(heldFrom_, keep);
-  }
+  const std::size_t keep = deciding_ && (copy_ || startHeld_) ? lineStart_ : filled_;
+  if (copy_ && (!leftOut_ || deciding_)) hand(heldFrom_, keep);
   const std::size_t kept = filled_ - keep;
   if (kept > 0) std::memmove(buffer_.get(), buffer_.get() + keep, kept);
   const std::size_t wanted = static_cast<std::size_t>(
@@ -205,14 +202,24 @@ bool LineReader::scan(std::size_t room, const Take& take) {
 }
 
 bool LineReader::next(std::string& line) {
-  const bool got = nextStart(line, limits_.lineLength);
+  line.clear();
+  const bool got =
+      startLine(limits_.lineLength, false, [&](std::string_view bytes) { line.append(bytes); });
   finishLine();  // the rest of a line beyond the limit is skipped unstored
   return got;
 }
 
-bool LineReader::nextStart(std::string& start, std::size_t limit) {
+std::optional<std::string_view> LineReader::nextStart(std::size_t limit) {
+  std::size_t taken = 0;
+  if (!startLine(limit, true, [&](std::string_view bytes) { taken += bytes.size(); })) {
+    return std::nullopt;
+  }
+  return std::string_view(reinterpret_cast<const char*>(buffer_.get()) + lineStart_, taken);
+}
+
+template <class Take>
+bool LineReader::startLine(std::size_t limit, bool startHeld, const Take& take) {
   finishLine();
-  start.clear();
   if (ended_) return false;
   lineOffset_ = bufferOffset_ + position_;
   lineStart_ = position_;
@@ -220,10 +227,15 @@ bool LineReader::nextStart(std::string& start, std::size_t limit) {
   lineHasText_ = false;
   leftOut_ = false;
   deciding_ = true;
-  const bool closed = scan(limit, [&](std::string_view bytes) { start.append(bytes); });
+  startHeld_ = startHeld;
+  bool taken = false;
+  const bool closed = scan(limit, [&](std::string_view bytes) {
+    taken = true;
+    take(bytes);
+  });
   lineOpen_ = !closed;
   // A last line that the file or a Ctrl-Z ends is a line only when it holds text.
-  const bool isLine = lineOpen_ || lastLineEnded_ || !start.empty();
+  const bool isLine = lineOpen_ || lastLineEnded_ || taken;
   if (!isLine) decide();
   return isLine;
 }
@@ -287,8 +299,7 @@ Done LineReader::copyEarlierLines(const Sink& sink) {
   }
   LineReader earlier(fd_, lineOffset_);
   earlier.copy_ = sink;
-  std::string start;
-  while (earlier.nextStart(start, 0)) {
+  while (earlier.nextStart(0)) {
   }
   return earlier.status();
 }

@@ -104,9 +104,10 @@ class LineReader {
   // The next line, without its line end (its first lineLength bytes); false at the end. A read
   // failure ends the lines and fails the status.
   bool next(std::string& line);
-  // The next line's first `limit` bytes, like next(); the rest of the line waits for
-  // finishLine() and is skipped by the next call.
-  bool nextStart(std::string& start, std::size_t limit);
+  // The next line's first `limit` bytes (a few hundred at most), like next() but as a view of
+  // the reader's buffer, valid until the next call; the rest of the line waits for finishLine()
+  // and is skipped by the next call.
+  std::optional<std::string_view> nextStart(std::size_t limit);
   // Reads the rest of the current line.
   void finishLine();
 
@@ -148,6 +149,10 @@ class LineReader {
   Result<std::size_t> read(std::size_t at, std::size_t size);
   void endReading();
   std::size_t nextOf(Stop stop);
+  // Begins the next line and hands up to `limit` bytes of its text to `take`; false at the end.
+  // `startHeld`: the bytes taken stay in the buffer at lineStart_ until the line is decided on.
+  template <class Take>
+  bool startLine(std::size_t limit, bool startHeld, const Take& take);
   template <class Take>
   bool scan(std::size_t room, const Take& take);
   void endLine(std::size_t textEnd, bool inStyle);
@@ -180,6 +185,7 @@ class LineReader {
   std::size_t lineStart_ = 0;
   bool lineHasText_ = false;
   bool deciding_ = false;
+  bool startHeld_ = false;  // its start stays in the buffer while it is decided on
   bool endRead_ = false;
   std::size_t textEnd_ = 0;
   bool endInStyle_ = true;
