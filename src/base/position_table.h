@@ -25,14 +25,6 @@ class PositionTable {
     return hash;
   }
 
-  // Empties the table and makes room for `count` positions without growing.
-  void reset(std::size_t count) {
-    std::size_t capacity = 16;
-    while (capacity < 2 * count) capacity *= 2;
-    slots_.assign(capacity, Slot{});
-    used_ = 0;
-  }
-
   // The position of a text equal to `text` (whose hash is `hash`); `textAt` gives the caller's
   // text at a position.
   template <class TextAt>
@@ -69,11 +61,6 @@ class PositionTable {
     }
     add(hash, position);
     return none;
-  }
-
-  // Moves every position from `first` on one place up: the caller inserted an item there.
-  void shiftFrom(std::size_t first) {
-    for (Slot& slot : slots_) slot.position += slot.position > first ? 1 : 0;
   }
 
  private:

@@ -21,9 +21,9 @@ std::size_t commandTextLimit();
 
 bool environmentIgnoresCase();
 
-// Sets `name` to the name a directory search returns for an entry stored as `diskName`; false
-// when the build cannot see the entry. A listing reuses `name` for every entry.
-bool searchName(std::string_view diskName, std::string& name);
+// The name a directory search returns for an entry stored as `diskName`, a view of it or of
+// `room`, which a listing reuses for every entry; none when the build cannot see the entry.
+std::optional<std::string_view> searchName(std::string_view diskName, std::string& room);
 // Whether a returned name matches the wildcard; letter case is ignored.
 bool wildcardMatches(std::string_view wildcard, std::string_view name);
 // Sets `exact` to the one upper-cased name a wildcard without wildcard characters can match,

@@ -68,21 +68,21 @@ bool interruptEndsRun() {
 }
 
 // At most 8 characters, optionally a point and at most 3 more; no blank or control byte.
-bool searchName(std::string_view diskName, std::string& name) {
+std::optional<std::string_view> searchName(std::string_view diskName, std::string& room) {
   std::size_t point = diskName.find('.');
   std::string_view stem = diskName.substr(0, point);
   std::string_view extension =
       point == std::string_view::npos ? std::string_view() : diskName.substr(point + 1);
   if (stem.empty() || stem.size() > nameLength || extension.size() > extensionLength) {
-    return false;
+    return std::nullopt;
   }
-  if (extension.find('.') != std::string_view::npos) return false;
+  if (extension.find('.') != std::string_view::npos) return std::nullopt;
   for (char c : diskName) {
-    if (static_cast<unsigned char>(c) <= ' ') return false;
+    if (static_cast<unsigned char>(c) <= ' ') return std::nullopt;
   }
-  name.assign(diskName);
-  for (char& c : name) c = upperCase(c);
-  return true;
+  room.assign(diskName);
+  for (char& c : room) c = upperCase(c);
+  return room;
 }
 
 namespace {

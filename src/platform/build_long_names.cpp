@@ -53,9 +53,8 @@ bool interruptEndsRun() {
   return false;
 }
 
-bool searchName(std::string_view diskName, std::string& name) {
-  name.assign(diskName.substr(0, Text::limit));
-  return true;
+std::optional<std::string_view> searchName(std::string_view diskName, std::string& /*room*/) {
+  return diskName.substr(0, Text::limit);
 }
 
 namespace {

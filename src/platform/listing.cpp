@@ -133,16 +133,13 @@ class Listing::Index {
   std::uint32_t append(std::string_view diskName, std::string_view name, std::uint8_t flags);
   void link(std::uint32_t place);
   std::uint32_t firstUpper(std::string_view upper);
-  void indexGroups();
   // The live entries of the place's ring, in search order.
   std::vector<Match> ringOf(std::uint32_t place) const;
   bool shownBefore(const Match& entry) const;
 
   std::string records_;
-  std::string name_;  // a name being taken or looked up, reused
-  std::size_t count_ = 0;
+  std::string name_;           // a name being taken or looked up, reused
   PositionTable upperGroups_;  // upper-cased name -> the place of one of its records
-  bool groupsStale_ = true;
   bool anyMarked_ = false;
 };
 
@@ -170,17 +167,15 @@ std::uint32_t Listing::Index::append(std::string_view diskName, std::string_view
   for (const char c : name) *text++ = upperCase(c);
   if ((flags & storedNameFlag) == 0) text = std::copy(name.begin(), name.end(), text);
   std::copy(diskName.begin(), diskName.end(), text);
-  ++count_;
+  link(place);
   return place;
 }
 
 bool Listing::Index::take(std::string_view diskName, bool directory, bool throughLink) {
   // Places are 32 bits: a directory beyond them shows the entries that fit.
-  if (!build::searchName(diskName, name_) || diskName.size() > 255 ||
-      records_.size() > UINT32_MAX - maxRecord) {
-    return false;
-  }
-  append(diskName, name_,
+  const std::optional<std::string_view> name = build::searchName(diskName, name_);
+  if (!name || diskName.size() > 255 || records_.size() > UINT32_MAX - maxRecord) return false;
+  append(diskName, *name,
          static_cast<std::uint8_t>((directory ? directoryFlag : 0) | (throughLink ? linkFlag : 0)));
   return true;
 }
@@ -211,19 +206,8 @@ void Listing::Index::link(std::uint32_t place) {
   setHead(joined, ring);
 }
 
-// Each upper-cased name once, at one of its records. Built at the first lookup, as kavren's own
-// writes come in pairs before the lookups.
-void Listing::Index::indexGroups() {
-  groupsStale_ = false;
-  upperGroups_.reset(count_ + ownFilesRoom);
-  for (std::uint32_t place = 0; place < records_.size(); place = nextPlace(place)) {
-    if (!removed(place)) link(place);
-  }
-}
-
 // A record of the upper-cased name `upper`; `noPlace` when none has it.
 std::uint32_t Listing::Index::firstUpper(std::string_view upper) {
-  if (groupsStale_) indexGroups();
   const std::size_t found = upperGroups_.find(upper, PositionTable::hashOf(upper), UpperAt{this});
   return found == PositionTable::none ? noPlace : static_cast<std::uint32_t>(found);
 }
@@ -249,7 +233,6 @@ bool Listing::Index::shownBefore(const Match& entry) const {
 // Entries of equal returned names (kavren-dos shows foo.zip and FOO.ZIP both as FOO.ZIP) come
 // once: the first spelling in byte order, the one that opening the name reaches.
 void Listing::Index::forEachShown(const std::function<void(const Match&)>& visit) {
-  if (groupsStale_) indexGroups();
   for (std::uint32_t place = 0; place < records_.size(); place = nextPlace(place)) {
     if (removed(place)) continue;
     const Match entry = matchAt(place);
@@ -326,8 +309,10 @@ bool Listing::Index::markName(std::uint32_t place) {
 }
 
 void Listing::Index::recordCreated(std::string_view diskName) {
-  if (diskName.starts_with('.') || !build::searchName(diskName, name_)) return;
-  const std::string name = name_;
+  const std::optional<std::string_view> searched =
+      diskName.starts_with('.') ? std::nullopt : build::searchName(diskName, name_);
+  if (!searched) return;
+  const std::string_view name = *searched;
   std::uint8_t mark = 0;
   const std::uint32_t same = findInRing(firstUpper(upperBytes(name)), [&](std::uint32_t at) {
     if (!removed(at)) mark |= headAt(at).flags & markedFlag;
@@ -338,12 +323,12 @@ void Listing::Index::recordCreated(std::string_view diskName) {
     setFlags(same, 0, removedFlag);
     return;
   }
-  link(append(diskName, name, anyMarked_ ? mark : 0));
+  append(diskName, name, anyMarked_ ? mark : 0);
 }
 
 void Listing::Index::recordRemoved(std::string_view diskName) {
-  const std::uint32_t first =
-      build::searchName(diskName, name_) ? firstUpper(upperBytes(name_)) : noPlace;
+  const std::optional<std::string_view> name = build::searchName(diskName, name_);
+  const std::uint32_t first = name ? firstUpper(upperBytes(*name)) : noPlace;
   const std::uint32_t same =
       findInRing(first, [&](std::uint32_t at) { return matchAt(at).diskName == diskName; });
   if (same != noPlace) setFlags(same, removedFlag);
