@@ -25,6 +25,14 @@ class PositionTable {
     return hash;
   }
 
+  // Empties the table and makes room for `count` positions without growing.
+  void reset(std::size_t count) {
+    std::size_t capacity = 16;
+    while (capacity < 2 * count) capacity *= 2;
+    slots_.assign(capacity, Slot{});
+    used_ = 0;
+  }
+
   // The position of a text equal to `text` (whose hash is `hash`); `textAt` gives the caller's
   // text at a position.
   template <class TextAt>

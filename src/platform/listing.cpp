@@ -133,13 +133,16 @@ class Listing::Index {
   std::uint32_t append(std::string_view diskName, std::string_view name, std::uint8_t flags);
   void link(std::uint32_t place);
   std::uint32_t firstUpper(std::string_view upper);
+  void indexGroups();
   // The live entries of the place's ring, in search order.
   std::vector<Match> ringOf(std::uint32_t place) const;
   bool shownBefore(const Match& entry) const;
 
   std::string records_;
-  std::string name_;           // a name being taken or looked up, reused
+  std::string name_;  // a name being taken or looked up, reused
+  std::size_t count_ = 0;
   PositionTable upperGroups_;  // upper-cased name -> the place of one of its records
+  bool groupsStale_ = true;
   bool anyMarked_ = false;
 };
 
@@ -167,7 +170,7 @@ std::uint32_t Listing::Index::append(std::string_view diskName, std::string_view
   for (const char c : name) *text++ = upperCase(c);
   if ((flags & storedNameFlag) == 0) text = std::copy(name.begin(), name.end(), text);
   std::copy(diskName.begin(), diskName.end(), text);
-  link(place);
+  ++count_;
   return place;
 }
 
@@ -206,8 +209,19 @@ void Listing::Index::link(std::uint32_t place) {
   setHead(joined, ring);
 }
 
+// Each upper-cased name once, at one of its records. Built at the first lookup, once the count
+// of entries is known: a table grown while the entries come in would place each of them again.
+void Listing::Index::indexGroups() {
+  groupsStale_ = false;
+  upperGroups_.reset(count_ + ownFilesRoom);
+  for (std::uint32_t place = 0; place < records_.size(); place = nextPlace(place)) {
+    if (!removed(place)) link(place);
+  }
+}
+
 // A record of the upper-cased name `upper`; `noPlace` when none has it.
 std::uint32_t Listing::Index::firstUpper(std::string_view upper) {
+  if (groupsStale_) indexGroups();
   const std::size_t found = upperGroups_.find(upper, PositionTable::hashOf(upper), UpperAt{this});
   return found == PositionTable::none ? noPlace : static_cast<std::uint32_t>(found);
 }
@@ -233,6 +247,7 @@ bool Listing::Index::shownBefore(const Match& entry) const {
 // Entries of equal returned names (kavren-dos shows foo.zip and FOO.ZIP both as FOO.ZIP) come
 // once: the first spelling in byte order, the one that opening the name reaches.
 void Listing::Index::forEachShown(const std::function<void(const Match&)>& visit) {
+  if (groupsStale_) indexGroups();
   for (std::uint32_t place = 0; place < records_.size(); place = nextPlace(place)) {
     if (removed(place)) continue;
     const Match entry = matchAt(place);
@@ -323,7 +338,7 @@ void Listing::Index::recordCreated(std::string_view diskName) {
     setFlags(same, 0, removedFlag);
     return;
   }
-  append(diskName, name, anyMarked_ ? mark : 0);
+  link(append(diskName, name, anyMarked_ ? mark : 0));
 }
 
 void Listing::Index::recordRemoved(std::string_view diskName) {
