@@ -50,16 +50,13 @@ std::string nameOnDisk(const platform::Listing& listing, const Text& path) {
 bool listedFileExists(const platform::Listing& listing, const Text& directory,
                       std::string_view name, std::optional<platform::Match>& found) {
   found.reset();
-  bool path = false;
-  bool wildcard = false;
-  for (const char c : name) {
-    path |= isSeparator(c);
-    wildcard |= c == '*' || c == '?';
+  if (holdsEither(name, '\\', '/')) {
+    return !platform::search(joinPath(directory, name), SearchMask::files).empty();
   }
-  if (path) return !platform::search(joinPath(directory, name), SearchMask::files).empty();
-  if (wildcard) return listing.anyMatch(name, SearchMask::files);
+  // A name with wildcards finds no entry as it stands; only then is it matched.
   found = listing.exactMatch(name, SearchMask::files);
-  return found.has_value();
+  if (found) return true;
+  return holdsEither(name, '*', '?') && listing.anyMatch(name, SearchMask::files);
 }
 
 // The area's list: as kavren names it, the directory and the name on disk to read and replace

@@ -88,7 +88,7 @@ inline std::uint64_t orderKey(std::string_view bytes) {
 
 // Whether the text holds either byte.
 inline bool holdsEither(std::string_view text, char a, char b) {
-  return std::any_of(text.begin(), text.end(), [&](char c) { return c == a || c == b; });
+  return text.find(a) != std::string_view::npos || text.find(b) != std::string_view::npos;
 }
 
 // Letters a to z only: accented and other bytes stay as they are.

@@ -97,15 +97,12 @@ bool wildcardMatches(std::string_view wildcard, std::string_view name) {
 }
 
 bool exactName(std::string_view wildcard, std::string& exact) {
+  if (hasWildcards(wildcard)) return false;
   const std::string_view name = wildcard.substr(0, Text::limit);
   exact.resize(name.size());
   char* upper = exact.data();
-  bool wildcards = false;
-  for (const char c : name) {
-    wildcards |= c == '*' || c == '?';
-    *upper++ = upperCase(c);
-  }
-  return !wildcards && !hasWildcards(wildcard.substr(name.size()));
+  for (const char c : name) *upper++ = upperCase(c);
+  return true;
 }
 
 std::string failureReport(int code, std::uintptr_t address) {
