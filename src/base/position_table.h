@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -15,14 +16,23 @@ class PositionTable {
  public:
   static constexpr std::size_t none = static_cast<std::size_t>(-1);
 
-  // FNV-1a: names are short, and their hash costs little beside the lookup.
+  // Eight bytes at a time, each piece mixed in by a multiplication; the high half of the
+  // product folded into the low half, which the table's mask takes.
   static std::uint32_t hashOf(std::string_view text) {
-    std::uint32_t hash = 2166136261u;
-    for (const char c : text) {
-      hash ^= static_cast<unsigned char>(c);
-      hash *= 16777619u;
+    constexpr std::uint64_t factor = 0x9E3779B97F4A7C15u;
+    std::uint64_t hash = text.size();
+    for (; text.size() >= 8; text.remove_prefix(8)) {
+      std::uint64_t piece;
+      std::memcpy(&piece, text.data(), 8);
+      hash = (hash ^ piece) * factor;
+      hash ^= hash >> 32;
     }
-    return hash;
+    std::uint64_t rest = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      rest |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+    }
+    hash = (hash ^ rest) * factor;
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
   }
 
   // Empties the table and makes room for `count` positions without growing.
