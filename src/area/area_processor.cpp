@@ -319,10 +319,13 @@ Result<EntryList, FileFailure> openList(const Board& board, const platform::Dire
 std::vector<platform::Match> filesToReport(Board& board, const platform::Listing& listing,
                                            const ListedNames& listed) {
   std::vector<platform::Match> reported;
+  const bool announced = board.dscs.count() > 0 || board.tics.count() > 0;
   listing.forEachEntry(SearchMask::files, [&](const platform::Match& file) {
     const std::string_view name = listing.upperName(file);
-    board.dscs.markUsed(name);
-    board.tics.markUsed(name);
+    if (announced) {
+      board.dscs.markUsed(name);
+      board.tics.markUsed(name);
+    }
     if (name.starts_with("FILES.")) return;
     if (board.settings.logSkipped || !listed.contains(file, name)) reported.push_back(file);
   });

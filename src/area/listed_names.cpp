@@ -4,9 +4,8 @@ namespace kavren {
 
 void ListedNames::add(std::string_view name, const std::optional<platform::Match>& found) {
   if (found && equalIgnoringCase(found->name, name)) {
-    if (listing_.marked(*found)) return;
-    admitItem(count_++);
-    listing_.markName(*found);
+    // Counted once: a name marked before is not marked again.
+    if (listing_.markName(*found)) admitItem(count_++);
     return;
   }
   const Text upper = upperCase(name);

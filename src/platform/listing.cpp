@@ -67,8 +67,8 @@ class Listing::Index {
   std::string_view upperName(std::uint32_t place) const {
     return {records_.data() + place + sizeof(Head), headAt(place).nameSize};
   }
-  // Hands `visit` each entry a search shows, in the records' order.
-  void forEachShown(const std::function<void(const Match&)>& visit);
+  // Hands `visit` each entry a search under the mask shows, in the records' order.
+  void forEachShown(SearchMask mask, const std::function<void(const Match&)>& visit);
   std::optional<Match> firstAdmitted(std::string_view upper, SearchMask mask);
   // What firstAdmitted finds for a name without wildcards; none for a wildcard too.
   std::optional<Match> exactMatch(std::string_view name, SearchMask mask) {
@@ -246,11 +246,12 @@ bool Listing::Index::shownBefore(const Match& entry) const {
 
 // Entries of equal returned names (kavren-dos shows foo.zip and FOO.ZIP both as FOO.ZIP) come
 // once: the first spelling in byte order, the one that opening the name reaches.
-void Listing::Index::forEachShown(const std::function<void(const Match&)>& visit) {
+void Listing::Index::forEachShown(SearchMask mask, const std::function<void(const Match&)>& visit) {
   if (groupsStale_) indexGroups();
   for (std::uint32_t place = 0; place < records_.size(); place = nextPlace(place)) {
     if (removed(place)) continue;
     const Match entry = matchAt(place);
+    if (!admitted(entry, mask)) continue;
     if (headAt(place).nextSameUpper == place || !shownBefore(entry)) visit(entry);
   }
 }
@@ -382,9 +383,7 @@ const std::string& Listing::hostDirectory() const {
 
 void Listing::forEachEntry(SearchMask mask, const std::function<void(const Match&)>& visit) const {
   host::checkInterrupt();
-  index_->forEachShown([&](const Match& entry) {
-    if (admitted(entry, mask)) visit(entry);
-  });
+  index_->forEachShown(mask, visit);
 }
 
 void Listing::forEachMatch(std::string_view wildcard, SearchMask mask,
@@ -397,10 +396,8 @@ std::vector<Match> Listing::matches(std::string_view wildcard, SearchMask mask) 
   // Either build's "*.*" matches every name.
   const bool everything = wildcard == "*.*";
   std::vector<Match> found;
-  index_->forEachShown([&](const Match& entry) {
-    if (admitted(entry, mask) && (everything || build::wildcardMatches(wildcard, entry.name))) {
-      found.push_back(entry);
-    }
+  index_->forEachShown(mask, [&](const Match& entry) {
+    if (everything || build::wildcardMatches(wildcard, entry.name)) found.push_back(entry);
   });
   inSearchOrder(found);
   return found;
