@@ -17,22 +17,27 @@ class PositionTable {
   static constexpr std::size_t none = static_cast<std::size_t>(-1);
 
   // Eight bytes at a time, each piece mixed in by a multiplication; the high half of the
-  // product folded into the low half, which the table's mask takes.
+  // product folded into the low half, which the table's mask takes. A text of eight bytes or
+  // more ends with its last eight, overlapping the piece before, so that no byte is taken alone.
   static std::uint32_t hashOf(std::string_view text) {
     constexpr std::uint64_t factor = 0x9E3779B97F4A7C15u;
     std::uint64_t hash = text.size();
-    for (; text.size() >= 8; text.remove_prefix(8)) {
-      std::uint64_t piece;
-      std::memcpy(&piece, text.data(), 8);
+    auto mix = [&hash](std::uint64_t piece) {
       hash = (hash ^ piece) * factor;
       hash ^= hash >> 32;
+    };
+    const std::size_t size = text.size();
+    if (size < 8) {
+      std::uint64_t rest = 0;
+      for (std::size_t i = 0; i < size; ++i) {
+        rest |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+      }
+      mix(rest);
+    } else {
+      for (std::size_t at = 0; at + 8 < size; at += 8) mix(pieceAt(text, at));
+      mix(pieceAt(text, size - 8));
     }
-    std::uint64_t rest = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      rest |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
-    }
-    hash = (hash ^ rest) * factor;
-    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+    return static_cast<std::uint32_t>(hash);
   }
 
   // Empties the table and makes room for `count` positions without growing.
@@ -82,6 +87,12 @@ class PositionTable {
   }
 
  private:
+  static std::uint64_t pieceAt(std::string_view text, std::size_t at) {
+    std::uint64_t piece;
+    std::memcpy(&piece, text.data() + at, 8);
+    return piece;
+  }
+
   struct Slot {
     std::uint32_t hash = 0;
     std::uint32_t position = 0;  // one more than the caller's position; 0 is an empty slot
