@@ -133,22 +133,40 @@ void LineReader::endReading() {
 // none. A search's result serves every line until the position passes it, so each byte kind is
 // looked for once per buffer, however the file mixes its line ends.
 std::size_t LineReader::nextOf(Stop stop) {
+  const std::size_t at = nextAt_[static_cast<std::size_t>(stop)];
+  return at < position_ || at > filled_ ? searchNext(stop) : at;
+}
+
+std::size_t LineReader::searchNext(Stop stop) {
   static constexpr std::array<unsigned char, 3> bytes{'\r', '\n', ctrlZ};
-  std::size_t& at = nextAt_[static_cast<std::size_t>(stop)];
-  if (at < position_ || at > filled_) {
-    const void* found = std::memchr(buffer_.get() + position_,
-                                    bytes[static_cast<std::size_t>(stop)], filled_ - position_);
-    at = found == nullptr
-             ? filled_
-             : static_cast<std::size_t>(static_cast<const unsigned char*>(found) - buffer_.get());
-  }
-  return at;
+  const void* found = std::memchr(buffer_.get() + position_, bytes[static_cast<std::size_t>(stop)],
+                                  filled_ - position_);
+  return nextAt_[static_cast<std::size_t>(stop)] =
+             found == nullptr ? filled_
+                              : static_cast<std::size_t>(static_cast<const unsigned char*>(found) -
+                                                         buffer_.get());
 }
 
 // Reads the current line's text, at most `room` bytes of it handed to `take`: true when the
 // line ended (its end read), false when the room ran out first.
 template <class Take>
 bool LineReader::scan(std::size_t room, const Take& take) {
+  // Most lines: a CR LF line of the file's style, whole in the buffer, no Ctrl-Z before it.
+  if (styleKnown_ && style_ == LineStyle::crlf && position_ < filled_) {
+    const std::size_t end = nextOf(Stop::carriageReturn);
+    if (end - position_ <= room && end + 1 < filled_ && buffer_[end + 1] == '\n' &&
+        nextOf(Stop::endOfText) > end) {
+      if (end > position_) {
+        lineHasText_ = true;
+        take(std::string_view(reinterpret_cast<const char*>(buffer_.get()) + position_,
+                              end - position_));
+      }
+      position_ = end + 2;
+      lastLineEnded_ = true;
+      endLine(end, true);
+      return true;
+    }
+  }
   while (position_ < filled_ || fill()) {
     // CR, Ctrl-Z and, while it ends lines, LF end a line's text.
     std::size_t next = std::min(nextOf(Stop::carriageReturn), nextOf(Stop::endOfText));

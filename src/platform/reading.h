@@ -149,6 +149,7 @@ class LineReader {
   Result<std::size_t> read(std::size_t at, std::size_t size);
   void endReading();
   std::size_t nextOf(Stop stop);
+  std::size_t searchNext(Stop stop);
   // Begins the next line and hands up to `limit` bytes of its text to `take`; false at the end.
   // `startHeld`: the bytes taken stay in the buffer at lineStart_ until the line is decided on.
   template <class Take>
