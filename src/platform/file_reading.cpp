@@ -129,14 +129,7 @@ void LineReader::endReading() {
   if (!held_ && !borrowed_) letGo(fd_);
 }
 
-// The offset of the next `byte` at or after the read position, filled_ when the buffer holds
-// none. A search's result serves every line until the position passes it, so each byte kind is
-// looked for once per buffer, however the file mixes its line ends.
-std::size_t LineReader::nextOf(Stop stop) {
-  const std::size_t at = nextAt_[static_cast<std::size_t>(stop)];
-  return at < position_ || at > filled_ ? searchNext(stop) : at;
-}
-
+// Looks for the next byte of the kind from the read position and keeps the answer.
 std::size_t LineReader::searchNext(Stop stop) {
   static constexpr std::array<unsigned char, 3> bytes{'\r', '\n', ctrlZ};
   const void* found = std::memchr(buffer_.get() + position_, bytes[static_cast<std::size_t>(stop)],

@@ -148,7 +148,13 @@ class LineReader {
   // Reads on from the file into the buffer at `at`.
   Result<std::size_t> read(std::size_t at, std::size_t size);
   void endReading();
-  std::size_t nextOf(Stop stop);
+  // The offset of the next byte of the kind at or after the read position, filled_ when the
+  // buffer holds none. A search's result serves every line until the position passes it, so
+  // each kind is looked for once per buffer, however the file mixes its line ends.
+  std::size_t nextOf(Stop stop) {
+    const std::size_t at = nextAt_[static_cast<std::size_t>(stop)];
+    return at < position_ || at > filled_ ? searchNext(stop) : at;
+  }
   std::size_t searchNext(Stop stop);
   // Begins the next line and hands up to `limit` bytes of its text to `take`; false at the end.
   // `startHeld`: the bytes taken stay in the buffer at lineStart_ until the line is decided on.
