@@ -113,17 +113,30 @@ void TokenReader::skipSeparators(unsigned char& c) {
 }
 
 Text TokenReader::readWord() {
-  return Text(readWordInPlace());
+  return upperCase(readWordAsWritten());
 }
 
-std::string_view TokenReader::readWordInPlace() {
-  Gathered gathered(word_.data());
+std::string_view TokenReader::readWordAsWritten() {
   unsigned char c = next();
   skipSeparators(c);
+  if (ok()) {
+    // Mostly the word and the separator behind it are in the buffer: the word is a view of it.
+    stream_.unreadByte();
+    const std::string_view ahead = stream_.buffered();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(ahead.data());
+    std::size_t length = 0;
+    while (length < ahead.size() && !separatesWords(bytes[length])) ++length;
+    if (length < ahead.size() && length <= Text::limit) {
+      stream_.skip(length);
+      return ahead.substr(0, length);
+    }
+    c = next();
+  }
+  Gathered gathered(word_.data());
   // On an exhausted file the NUL delivered here becomes the word: a word is never empty.
   do {
-    gathered.add(caseOf(c, LineCase::upper));
-    gathered.addBuffered(stream_, separators, LineCase::upper);
+    gathered.add(static_cast<char>(c));
+    gathered.addBuffered(stream_, separators, LineCase::asWritten);
     c = next();
   } while (!separatesWords(c) && ok());
   return gathered.bytes();

@@ -28,9 +28,9 @@ class TokenReader {
   const Done& status() const { return stream_.status(); }
   // The next word, upper-cased, at most 255 characters; the NUL word when none is left.
   Text readWord();
-  // The same word in the reader's own room, valid until the next read: for a reader that looks
-  // at every word.
-  std::string_view readWordInPlace();
+  // The same word as written, valid until the next read: for a reader that looks at every word
+  // and compares it ignoring case.
+  std::string_view readWordAsWritten();
   // The rest of this line or the next non-empty one, without trailing blanks.
   Text readLine(LineCase lineCase);
   // The number of the line, from 1, on which the last word or line read began.

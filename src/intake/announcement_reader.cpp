@@ -17,7 +17,7 @@ DescriptionRecord readAnnouncement(const Result<int>& opened, const Text& source
   Announcement said;
   bool wanted = true;
   do {
-    wanted = take(reader.readWordInPlace(), reader, said);
+    wanted = take(reader.readWordAsWritten(), reader, said);
   } while (reader.ok() && wanted);
   return makeDescriptionRecord(sourceName, said.fileName, said.description);
 }

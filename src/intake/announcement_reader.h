@@ -18,7 +18,7 @@ struct Announcement {
 
 // Takes one word of an announcement, reading what the keyword it is goes with from `reader`;
 // false when the announcement has said all that is wanted from it.
-// `word` holds until the next read from `reader`.
+// `word` is as written (compared ignoring case) and holds until the next read from `reader`.
 using AnnouncementWord = bool (*)(std::string_view word, TokenReader& reader, Announcement& said);
 
 // Reads every file of the listed directory matching `wildcard` as an announcement, word by word

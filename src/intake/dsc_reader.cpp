@@ -17,11 +17,11 @@ Text outFileName(const Text& path) {
 
 // The first OUT FILE that yields a name gives the file; the first non-empty SUBJ ends the read.
 bool takeDscWord(std::string_view word, TokenReader& reader, Announcement& said) {
-  if (said.fileName.empty() && word == "OUT") {
+  if (said.fileName.empty() && equalIgnoringCase(word, "OUT")) {
     if (reader.readWord().view() == "FILE") {
       said.fileName = outFileName(reader.readLine(LineCase::upper));
     }
-  } else if (word == "SUBJ") {
+  } else if (equalIgnoringCase(word, "SUBJ")) {
     said.description = reader.readLine(LineCase::asWritten);
   }
   return said.description.empty();

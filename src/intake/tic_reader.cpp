@@ -11,9 +11,9 @@ namespace {
 // Every word is a keyword candidate, wherever it stands; a later DESC or FILE replaces an
 // earlier one.
 bool takeTicWord(std::string_view word, TokenReader& reader, Announcement& said) {
-  if (word == "DESC") {
+  if (equalIgnoringCase(word, "DESC")) {
     said.description = reader.readLine(LineCase::asWritten);
-  } else if (word == "FILE") {
+  } else if (equalIgnoringCase(word, "FILE")) {
     said.fileName = reader.readWord();
   }
   return true;

@@ -43,6 +43,8 @@ class ByteStream {
     return {reinterpret_cast<const char*>(buffer_) + position_, filled_ - position_};
   }
   void skip(std::size_t count) { position_ += count; }
+  // Puts back the byte that readByte() took from the buffer a moment before.
+  void unreadByte() { --position_; }
   // Whether the file could be opened; a stream that was not reads as an empty one.
   bool opened() const { return opened_; }
   // Done while the bytes read are valid. Once failed it stays so and every read gives byte 0:

@@ -14,13 +14,14 @@ using testing::ScratchDir;
 
 const std::string nulWord(1, '\0');
 
-// Reads `file` with one call per letter of `calls`: W ReadWord, L ReadLine as written, U
-// ReadLine upper-cased. Gives each result and then the status, "ok" or "ended".
+// Reads `file` with one call per letter of `calls`: W ReadWord, A ReadWordAsWritten, L ReadLine
+// as written, U ReadLine upper-cased. Gives each result and then the status, "ok" or "ended".
 std::vector<std::string> readAll(const std::string& path, std::string_view calls) {
   TokenReader reader(path);
   std::vector<std::string> results;
   for (char call : calls) {
     Text got = call == 'W'   ? reader.readWord()
+               : call == 'A' ? Text(reader.readWordAsWritten())
                : call == 'L' ? reader.readLine(LineCase::asWritten)
                              : reader.readLine(LineCase::upper);
     results.push_back(got.str());
@@ -74,6 +75,20 @@ const ReadCase readCases[] = {
     {"Ctrl-Z is a character", "END\r\n\x1a", "WW", {"END", "\x1a", "ended"}},
     {"Ctrl-Z line", "END\r\n\x1a", "LL", {"END", "\x1a", "ended"}},
     {"NUL inside a word", std::string("A\0B C", 5), "WW", {std::string("A\0B", 3), "C", "ended"}},
+    {"words as written", "Desc  some,Text\r\n", "AAA", {"Desc", "some", "Text", "ok"}},
+    {"word as written cut at 255",
+     longRun + " next",
+     "AA",
+     {std::string(255, 'x'), "next", "ended"}},
+    // The reader's buffer holds 4096 bytes: a word across its end, and one that ends with it.
+    {"word across the buffer's end",
+     std::string(4093, ' ') + "Abcdef gHi",
+     "AA",
+     {"Abcdef", "gHi", "ended"}},
+    {"word ending with the buffer",
+     std::string(4090, ' ') + "Abcdef x\r\nrest",
+     "AWL",
+     {"Abcdef", "X", "rest", "ended"}},
 };
 
 TEST(TokenReader, ReadsWordsAndLinesAsWritten) {
