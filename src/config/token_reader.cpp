@@ -127,7 +127,9 @@ std::string_view TokenReader::readWordAsWritten() {
     std::size_t length = 0;
     while (length < ahead.size() && !separatesWords(bytes[length])) ++length;
     if (length < ahead.size() && length <= Text::limit) {
-      stream_.skip(length);
+      // The separator behind goes with the word, as it would read one by one, unless it ends a
+      // line: next() counts those.
+      stream_.skip(length + (lineEnds[bytes[length]] ? 0 : 1));
       return ahead.substr(0, length);
     }
     c = next();
