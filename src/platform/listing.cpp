@@ -160,7 +160,10 @@ std::uint32_t Listing::Index::nextPlace(std::uint32_t place) const {
 std::uint32_t Listing::Index::append(std::string_view diskName, std::string_view name,
                                      std::uint8_t flags) {
   const auto place = static_cast<std::uint32_t>(records_.size());
-  if (name == diskName) flags |= storedNameFlag;
+  // Mostly the name returned is a view of the name as stored.
+  if ((name.data() == diskName.data() && name.size() == diskName.size()) || name == diskName) {
+    flags |= storedNameFlag;
+  }
   const Head head{place, static_cast<std::uint8_t>(name.size()),
                   static_cast<std::uint8_t>(diskName.size()), flags, 0};
   records_.resize(place + recordSize(head));
