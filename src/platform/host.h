@@ -44,6 +44,8 @@ using EntrySink = std::function<bool(std::string_view diskName, bool directory, 
 // directory holds entries that no search shows (hidden ones aside). None for a directory it
 // cannot read.
 bool readDirectory(const std::string& hostDirectory, const EntrySink& take);
+// The same for a directory held open, read through its descriptor where the host has one.
+bool readDirectory(const Directory& directory, const EntrySink& take);
 
 // A file opened for reading, by its descriptor; ENOENT when nothing (or a directory, which
 // reads as nothing) stands at the path. A regular file only: ELOOP for a link, EINVAL for

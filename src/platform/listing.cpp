@@ -359,19 +359,28 @@ Listing::Listing(Listing&&) noexcept = default;
 Listing& Listing::operator=(Listing&&) noexcept = default;
 
 Listing Listing::read(std::string_view directory) {
-  return readHost(hostPath(directory));
+  std::string host = hostPath(directory);
+  return readHost(std::move(host),
+                  [](const std::string& hostDirectory, const host::EntrySink& take) {
+                    return host::readDirectory(hostDirectory, take);
+                  });
 }
 
+// Read through the directory as it is held open, not by its path again.
 Listing Listing::read(const Directory& directory) {
-  return readHost(directory.hostPath());
+  return readHost(directory.hostPath(),
+                  [&directory](const std::string&, const host::EntrySink& take) {
+                    return host::readDirectory(directory, take);
+                  });
 }
 
-Listing Listing::readHost(std::string hostDirectory) {
+template <class ReadEntries>
+Listing Listing::readHost(std::string hostDirectory, const ReadEntries& readEntries) {
   Listing listing;
   Index& index = *listing.index_;
   index.hostDirectory = std::move(hostDirectory);
   if (!index.hostDirectory.empty()) {
-    index.unseenEntries = host::readDirectory(
+    index.unseenEntries = readEntries(
         index.hostDirectory, [&index](std::string_view diskName, bool isDirectory, bool link) {
           return index.take(diskName, isDirectory, link);
         });

@@ -49,12 +49,11 @@ EntryKind kindOf(int directory, const char* diskName, unsigned char type) {
 
 namespace host {
 
+namespace {
+
 // The entries are read in large pieces into one buffer kept for every directory: a call reads
 // thousands of entries, where a directory stream's would read a few hundred.
-bool readDirectory(const std::string& hostDirectory, const EntrySink& take) {
-  const int directory = retryInterrupted(
-      [&] { return open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-  if (directory < 0) return false;
+bool readEntries(int directory, const EntrySink& take) {
   static std::vector<char> buffer(std::size_t{256} << 10);
   bool unseen = false;
   ssize_t got = 0;
@@ -70,8 +69,25 @@ bool readDirectory(const std::string& hostDirectory, const EntrySink& take) {
       unseen = unseen || (!shown && name[0] != '.');
     }
   }
+  return unseen;
+}
+
+}  // namespace
+
+bool readDirectory(const std::string& hostDirectory, const EntrySink& take) {
+  const int directory = retryInterrupted(
+      [&] { return open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (directory < 0) return false;
+  const bool unseen = readEntries(directory, take);
   close(directory);
   return unseen;
+}
+
+// From the start, however often the descriptor was read before.
+bool readDirectory(const Directory& directory, const EntrySink& take) {
+  const auto held = static_cast<int>(directory.handle());
+  if (held < 0 || lseek(held, 0, SEEK_SET) != 0) return readDirectory(directory.hostPath(), take);
+  return readEntries(held, take);
 }
 
 }  // namespace host

@@ -55,6 +55,10 @@ bool readDirectory(const std::string& hostDirectory, const EntrySink& take) {
   return unseen;
 }
 
+bool readDirectory(const Directory& directory, const EntrySink& take) {
+  return readDirectory(directory.hostPath(), take);
+}
+
 }  // namespace host
 
 std::vector<Match> search(std::string_view pattern, SearchMask mask) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/build.h"
+#include "platform/directory.h"
 #include "platform/listing.h"
 #include "support/scratch.h"
 
@@ -99,6 +100,20 @@ TEST_F(Search, ListingAnswersLookupsAndKeepsTrueToOwnWrites) {
   EXPECT_FALSE(listing.anyMatch("B.ZIP", SearchMask::files));
   EXPECT_EQ(names(listing.matches("*", SearchMask::files)),
             (std::vector<std::string>{"A.TXT", "linkfile", "noext"}));
+}
+
+// The area's listing is read through the directory its lock holds open, as often as it is read.
+TEST_F(Search, ListingOfAHeldDirectoryIsTheListingOfItsPath) {
+  const Directory held(dir.path());
+  const auto shown = [](const Listing& listing) {
+    return names(listing.matches("*.*", SearchMask::filesAndDirectories));
+  };
+  const std::vector<std::string> byPath = shown(Listing::read(dir.path()));
+  EXPECT_EQ(shown(Listing::read(held)), byPath);
+  writeFile(dir / "new.arj", "");
+  std::vector<std::string> again = shown(Listing::read(held));
+  EXPECT_EQ(again, shown(Listing::read(dir.path())));
+  EXPECT_EQ(again.size(), byPath.size() + 1);
 }
 
 TEST_F(Search, CaseVariantsAreSeparateNames) {
