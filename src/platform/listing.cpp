@@ -33,6 +33,9 @@ bool inOrder(const Match& a, const Match& b) {
 // moves no entry the matches taken before still view.
 constexpr std::size_t ownFilesRoom = 4;
 
+// The room a listing's records start with.
+constexpr std::size_t firstRoom = std::size_t{64} << 10;
+
 }  // namespace
 
 void Listing::inSearchOrder(std::vector<Match>& entries) {
@@ -166,7 +169,11 @@ std::uint32_t Listing::Index::append(std::string_view diskName, std::string_view
   }
   const Head head{place, static_cast<std::uint8_t>(name.size()),
                   static_cast<std::uint8_t>(diskName.size()), flags, 0};
-  records_.resize(place + recordSize(head));
+  const std::size_t end = place + recordSize(head);
+  // Grown four times over, from room for a directory of a thousand or two: doubling from
+  // nothing copied the records of every area once more as they came in.
+  if (end > records_.capacity()) records_.reserve(std::max(4 * records_.capacity(), firstRoom));
+  records_.resize(end);
   char* text = records_.data() + place;
   std::memcpy(text, &head, sizeof head);
   text += sizeof head;
