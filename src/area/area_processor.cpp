@@ -320,7 +320,7 @@ std::vector<platform::Match> filesToReport(Board& board, const platform::Listing
                                            const ListedNames& listed) {
   std::vector<platform::Match> reported;
   const bool announced = board.dscs.count() > 0 || board.tics.count() > 0;
-  listing.forEachEntry(SearchMask::files, [&](const platform::Match& file) {
+  const auto visit = [&](const platform::Match& file) {
     const std::string_view name = listing.upperName(file);
     if (announced) {
       board.dscs.markUsed(name);
@@ -328,7 +328,13 @@ std::vector<platform::Match> filesToReport(Board& board, const platform::Listing
     }
     if (name.starts_with("FILES.")) return;
     if (board.settings.logSkipped || !listed.contains(file, name)) reported.push_back(file);
-  });
+  };
+  // A file the list names by its name as it stands is marked: only the others can be new.
+  if (announced || board.settings.logSkipped) {
+    listing.forEachEntry(SearchMask::files, visit);
+  } else {
+    listing.forEachUnmarkedEntry(SearchMask::files, visit);
+  }
   platform::Listing::inSearchOrder(reported);
   return reported;
 }

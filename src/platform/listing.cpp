@@ -70,8 +70,10 @@ class Listing::Index {
   std::string_view upperName(std::uint32_t place) const {
     return {records_.data() + place + sizeof(Head), headAt(place).nameSize};
   }
-  // Hands `visit` each entry a search under the mask shows, in the records' order.
-  void forEachShown(SearchMask mask, const std::function<void(const Match&)>& visit);
+  // Hands `visit` each entry a search under the mask shows, in the records' order; with
+  // `skipMarked` only those markName() did not mark.
+  void forEachShown(SearchMask mask, const std::function<void(const Match&)>& visit,
+                    bool skipMarked = false);
   std::optional<Match> firstAdmitted(std::string_view upper, SearchMask mask);
   // What firstAdmitted finds for a name without wildcards; none for a wildcard too.
   std::optional<Match> exactMatch(std::string_view name, SearchMask mask) {
@@ -256,10 +258,11 @@ bool Listing::Index::shownBefore(const Match& entry) const {
 
 // Entries of equal returned names (kavren-dos shows foo.zip and FOO.ZIP both as FOO.ZIP) come
 // once: the first spelling in byte order, the one that opening the name reaches.
-void Listing::Index::forEachShown(SearchMask mask, const std::function<void(const Match&)>& visit) {
+void Listing::Index::forEachShown(SearchMask mask, const std::function<void(const Match&)>& visit,
+                                  bool skipMarked) {
   if (groupsStale_) indexGroups();
   for (std::uint32_t place = 0; place < records_.size(); place = nextPlace(place)) {
-    if (removed(place)) continue;
+    if (removed(place) || (skipMarked && marked(place))) continue;
     const Match entry = matchAt(place);
     if (!admitted(entry, mask)) continue;
     if (headAt(place).nextSameUpper == place || !shownBefore(entry)) visit(entry);
@@ -403,6 +406,12 @@ const std::string& Listing::hostDirectory() const {
 void Listing::forEachEntry(SearchMask mask, const std::function<void(const Match&)>& visit) const {
   host::checkInterrupt();
   index_->forEachShown(mask, visit);
+}
+
+void Listing::forEachUnmarkedEntry(SearchMask mask,
+                                   const std::function<void(const Match&)>& visit) const {
+  host::checkInterrupt();
+  index_->forEachShown(mask, visit, true);
 }
 
 void Listing::forEachMatch(std::string_view wildcard, SearchMask mask,

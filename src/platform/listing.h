@@ -52,6 +52,8 @@ class Listing {
   // The entries matches("*.*", mask) returns, in no particular order: for a walk that puts only
   // some of them in order (inSearchOrder). The listing must not change meanwhile.
   void forEachEntry(SearchMask mask, const std::function<void(const Match&)>& visit) const;
+  // The same for the entries that markName() did not mark.
+  void forEachUnmarkedEntry(SearchMask mask, const std::function<void(const Match&)>& visit) const;
   // Puts some of this listing's entries in the order matches() returns them.
   static void inSearchOrder(std::vector<Match>& entries);
   // Whether matches() would return anything; an exact name costs a lookup, not a walk.

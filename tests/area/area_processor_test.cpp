@@ -105,6 +105,20 @@ TEST_P(AreaCaseTest, KeepsReportsAndAdds) {
   }
 }
 
+// Without LOGSKIPPED the walk for new files looks only at the files no listed name marked: the
+// same entries come, and the lines of the skipped files go.
+TEST_P(AreaCaseTest, AddsTheSameWithoutReportingSkippedFiles) {
+  const AreaCase& area = GetParam();
+  if (area.list) writeFile(inArea("FILES.BBS"), *area.list);
+  addFiles(area.files);
+  board.settings.killMissed = area.killMissed;
+  board.settings.logSkipped = false;
+  std::vector<std::string> screen = area.screen;
+  std::erase_if(screen, [](const std::string& line) { return line.ends_with(", skipped"); });
+  EXPECT_EQ(process(), screen);
+  EXPECT_EQ(readFile(inArea("FILES.BBS")), area.listAfter);
+}
+
 using namespace std::string_literals;
 const std::string longText(5000, 't');
 
