@@ -369,8 +369,7 @@ Listing::Listing(Listing&&) noexcept = default;
 Listing& Listing::operator=(Listing&&) noexcept = default;
 
 Listing Listing::read(std::string_view directory) {
-  std::string host = hostPath(directory);
-  return readHost(std::move(host),
+  return readHost(hostPath(directory),
                   [](const std::string& hostDirectory, const host::EntrySink& take) {
                     return host::readDirectory(hostDirectory, take);
                   });
