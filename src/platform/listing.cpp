@@ -369,30 +369,24 @@ Listing::Listing(Listing&&) noexcept = default;
 Listing& Listing::operator=(Listing&&) noexcept = default;
 
 Listing Listing::read(std::string_view directory) {
-  return readHost(hostPath(directory),
-                  [](const std::string& hostDirectory, const host::EntrySink& take) {
-                    return host::readDirectory(hostDirectory, take);
-                  });
+  return readHost(hostPath(directory), nullptr);
 }
 
-// Read through the directory as it is held open, not by its path again.
 Listing Listing::read(const Directory& directory) {
-  return readHost(directory.hostPath(),
-                  [&directory](const std::string&, const host::EntrySink& take) {
-                    return host::readDirectory(directory, take);
-                  });
+  return readHost(directory.hostPath(), &directory);
 }
 
-template <class ReadEntries>
-Listing Listing::readHost(std::string hostDirectory, const ReadEntries& readEntries) {
+Listing Listing::readHost(std::string hostDirectory, const Directory* held) {
   Listing listing;
   Index& index = *listing.index_;
   index.hostDirectory = std::move(hostDirectory);
   if (!index.hostDirectory.empty()) {
-    index.unseenEntries = readEntries(
-        index.hostDirectory, [&index](std::string_view diskName, bool isDirectory, bool link) {
-          return index.take(diskName, isDirectory, link);
-        });
+    const host::EntrySink take = [&index](std::string_view diskName, bool isDirectory, bool link) {
+      return index.take(diskName, isDirectory, link);
+    };
+    // A directory held open is read through it, not by its path again.
+    index.unseenEntries = held != nullptr ? host::readDirectory(*held, take)
+                                          : host::readDirectory(index.hostDirectory, take);
   }
   index.makeRoom();
   return listing;
@@ -410,7 +404,7 @@ void Listing::forEachEntry(SearchMask mask, const std::function<void(const Match
 void Listing::forEachUnmarkedEntry(SearchMask mask,
                                    const std::function<void(const Match&)>& visit) const {
   host::checkInterrupt();
-  index_->forEachShown(mask, visit, true);
+  index_->forEachShown(mask, visit, /*skipMarked=*/true);
 }
 
 void Listing::forEachMatch(std::string_view wildcard, SearchMask mask,

@@ -96,10 +96,9 @@ class Listing {
   std::optional<std::vector<std::string>> storedSpellings(std::string_view name) const;
 
  private:
-  // The listing of the directory at the host path ("" when it could not be resolved), its
-  // entries read by `readEntries` (host::readDirectory's form).
-  template <class ReadEntries>
-  static Listing readHost(std::string hostDirectory, const ReadEntries& readEntries);
+  // The listing of the directory at the host path ("" when it could not be resolved), read
+  // through `held` where the directory is held open.
+  static Listing readHost(std::string hostDirectory, const Directory* held);
 
   class Index;  // the entries and their lookups, in listing.cpp
   std::unique_ptr<Index> index_;
