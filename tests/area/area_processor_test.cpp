@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -25,8 +24,9 @@ using testing::exists;
 using testing::readFile;
 using testing::writeFile;
 
+// The screen shows a name's first 12 characters.
 std::string column(const std::string& name) {
-  return name.substr(0, 12) + std::string(12 - std::min<std::size_t>(12, name.size()), ' ');
+  return testing::nameColumn(name.substr(0, 12));
 }
 std::string entry(const std::string& name, const std::string& end = "\r\n") {
   return column(name) + " [00] No description found" + end;
