@@ -82,7 +82,8 @@ struct ListFile {
 // list is not rewritten, so it keeps its time stamp and its links.
 class Rewrite {
  public:
-  Rewrite(const ListFile& file, platform::Listing& listing) : file_(file), listing_(listing) {}
+  Rewrite(const ListFile& file, platform::Listing& listing, platform::ReplacedDirectories& replaced)
+      : file_(file), listing_(listing), replaced_(replaced) {}
 
   bool begun() const { return temp_ != nullptr; }
   // Leaves the reader's current line out of the list. The first one begins the rewrite: the
@@ -120,7 +121,8 @@ class Rewrite {
     if (Done flushed = temp_->flush(); !flushed) {
       return abandon(fileFailure(FileStep::write, flushed.failure()));
     }
-    if (Done replaced = temp_->replace(*file_.directory, file_.tempName, file_.name); !replaced) {
+    if (Done replaced = temp_->replace(*file_.directory, file_.tempName, file_.name, replaced_);
+        !replaced) {
       return abandon(file_.failed(FileStep::replace, replaced.failure()));
     }
     if (file_.inArea) listing_.recordRemoved(file_.tempName);
@@ -141,6 +143,7 @@ class Rewrite {
 
   const ListFile& file_;
   platform::Listing& listing_;
+  platform::ReplacedDirectories& replaced_;
   std::unique_ptr<platform::OutputFile> temp_;
 };
 
@@ -295,7 +298,7 @@ Result<EntryList, FileFailure> openList(const Board& board, const platform::Dire
   if (board.settings.killMissed) reader.holdFile();
 
   ListCheck check(board.settings.logMissed, directory, listing, listed);
-  Rewrite rewrite(file, listing);
+  Rewrite rewrite(file, listing, board.replaced);
   if (FileDone read = check.read(reader, board.settings.killMissed ? &rewrite : nullptr); !read) {
     return read.failure();
   }
@@ -376,7 +379,7 @@ FileDone processArea(const Text& directory, Board& board) {
       openList(board, lock.directory(), directory, listing, listed);
   if (!list) return list.failure();
   enterFiles(board, directory, listing, listed, *list);
-  if (Done finished = list->finish(); !finished) {
+  if (Done finished = list->finish(board.replaced); !finished) {
     return FileFailure{joinPath(directory, listName), FileStep::replace, finished.failure()};
   }
   return std::monostate{};

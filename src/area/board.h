@@ -4,6 +4,7 @@
 #include "config/settings.h"
 #include "intake/description_list.h"
 #include "lists/board_lists.h"
+#include "platform/files.h"
 
 namespace kavren {
 
@@ -15,6 +16,7 @@ struct Board {
   DescriptionList& tics;
   DescriptionList& dscs;
   Shortfalls& shortfalls;
+  platform::ReplacedDirectories& replaced;  // the directories of the lists the pass replaced
 };
 
 }  // namespace kavren

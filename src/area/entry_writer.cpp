@@ -94,11 +94,11 @@ Done EntryList::startSplice() {
   return done();
 }
 
-Done EntryList::finish() {
+Done EntryList::finish(platform::ReplacedDirectories& replaced) {
   if (!splice_ || !file_) return done();
   Done ended = file_->copyFrom(splice_->list, splice_->at);
   if (ended) ended = file_->finish();
-  if (ended) ended = platform::replaceFile(splice_->temp, splice_->list);
+  if (ended) ended = platform::replaceFile(splice_->temp, splice_->list, replaced);
   if (!ended) return abandoned(file_, splice_->temp, ended.failure());
   file_.reset();
   return done();

@@ -36,9 +36,9 @@ class EntryList {
   std::string_view lineEnd() const { return platform::lineEnd(style_); }
   // Writes one whole entry in a single write; a failure when it did not reach the list.
   Done write(std::string_view entry);
-  // Ends the entries: a spliced list replaces the old one now. A failure when that failed; the
-  // list then stays as it was.
-  Done finish();
+  // Ends the entries: a spliced list replaces the old one now, its directory added to
+  // `replaced`. A failure when that failed; the list then stays as it was.
+  Done finish(platform::ReplacedDirectories& replaced);
 
  private:
   Done startSplice();

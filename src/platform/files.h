@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/file_failure.h"
 #include "base/result.h"
@@ -23,6 +25,30 @@ void previewWrites();
 // Deletes a file; fails when it is missing, read-only (owner write bit clear, also for root),
 // a directory or cannot be removed.
 Done deleteFile(std::string_view path);
+
+// The directories whose entries replaceFile() changed, flushed to disk together: a pass over
+// many areas waits for one flush of its renames, not for one after each. Each rename is atomic
+// meanwhile: until the flush, a system crash may leave a list as it was before, never none.
+// Flushed at the latest when it goes. A flush failure is not the list's: it goes unreported.
+class ReplacedDirectories {
+ public:
+  ReplacedDirectories() = default;
+  ReplacedDirectories(const ReplacedDirectories&) = delete;
+  ReplacedDirectories& operator=(const ReplacedDirectories&) = delete;
+  ~ReplacedDirectories() { flush(); }
+
+  void add(std::string hostDirectory) {
+    // Lists replaced one after another mostly lie in different directories.
+    if (pending_.empty() || pending_.back() != hostDirectory) {
+      pending_.push_back(std::move(hostDirectory));
+    }
+  }
+  // Flushes the entries of every directory added since the last flush.
+  void flush();
+
+ private:
+  std::vector<std::string> pending_;
+};
 
 // A file opened for writing: a new or emptied file, or an existing one opened for appending.
 // Each write() is one system write of the whole text, so a kill never leaves part of it.
@@ -66,7 +92,8 @@ class OutputFile {
   // Replaces `target` in the directory by this file, flushed a moment before, as replaceFile()
   // does. Where the host renames an open file, the file stays open, now as the target; else it
   // is closed.
-  Done replace(const Directory& directory, std::string_view ownName, std::string_view target);
+  Done replace(const Directory& directory, std::string_view ownName, std::string_view target,
+               ReplacedDirectories& replaced);
   bool isOpen() const { return fd_ >= 0; }
   // Takes where the next write goes and the byte in front of it from the file, as append()
   // does: for a file that stayed open through its rename and may hold a Ctrl-Z.
@@ -107,10 +134,13 @@ Result<ListPlace, FileStep> placeList(const Listing& listing, std::string_view n
 bool sameDirectory(std::string_view first, std::string_view second);
 
 // Replaces `target` by `replacement` in one atomic rename after the replacement was flushed;
-// the target keeps its on-disk name and its permission bits. Fails, leaving both, when the
-// target is read-only or the rename fails.
-Done replaceFile(std::string_view replacement, std::string_view target);
+// the target keeps its on-disk name and its permission bits. The directory is added to
+// `replaced`, whose flush makes the rename last. Fails, leaving both, when the target is
+// read-only or the rename fails.
+Done replaceFile(std::string_view replacement, std::string_view target,
+                 ReplacedDirectories& replaced);
 // The same for two files of the directory, by their names on disk.
-Done replaceFile(const Directory& directory, std::string_view replacement, std::string_view target);
+Done replaceFile(const Directory& directory, std::string_view replacement, std::string_view target,
+                 ReplacedDirectories& replaced);
 
 }  // namespace kavren::platform

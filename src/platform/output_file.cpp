@@ -213,9 +213,9 @@ Done OutputFile::finish() {
 }
 
 Done OutputFile::replace(const Directory& directory, std::string_view ownName,
-                         std::string_view target) {
+                         std::string_view target, ReplacedDirectories& replaced) {
   if (fd_ >= 0) host::closeBeforeRename(fd_);
-  return replaceFile(directory, ownName, target);
+  return replaceFile(directory, ownName, target, replaced);
 }
 
 }  // namespace kavren::platform

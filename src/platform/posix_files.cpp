@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -42,18 +43,6 @@ Done writable(const struct stat& status) {
 Done systemCall(int result) {
   if (result != 0) return Failure{errno};
   return done();
-}
-
-// Flushes the directory's entries, through its descriptor when it is open.
-void syncDirectory(int descriptor, const std::string& host) {
-  if (descriptor >= 0) {
-    fsync(descriptor);
-    return;
-  }
-  int fd = open(host.empty() ? "/" : host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
 }
 
 std::string directoryOf(const std::string& host) {
@@ -112,10 +101,10 @@ Result<int> openExistingAt(const host::AtPath& file) {
   return fd;
 }
 
-// Replaces the target by the replacement, both in the directory of `directory` (host path, and
-// descriptor where it is open), which is flushed after the rename.
-Done replaceAt(const host::AtPath& replacement, const host::AtPath& target, int descriptor,
-               const std::string& directory) {
+// Replaces the target by the replacement, both in the directory of `directory` (host path),
+// which is to be flushed after the rename.
+Done replaceAt(const host::AtPath& replacement, const host::AtPath& target,
+               const std::string& directory, ReplacedDirectories& replaced) {
   const std::optional<struct stat> status = statusOf(target);
   if (status) {
     if (Done allowed = writable(*status); !allowed) return allowed;
@@ -143,7 +132,7 @@ Done replaceAt(const host::AtPath& replacement, const host::AtPath& target, int 
       !renamed) {
     return renamed;
   }
-  syncDirectory(descriptor, directory);
+  replaced.add(directory);
   return done();
 }
 
@@ -262,19 +251,40 @@ bool sameDirectory(std::string_view first, std::string_view second) {
          one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
-Done replaceFile(std::string_view replacement, std::string_view target) {
+Done replaceFile(std::string_view replacement, std::string_view target,
+                 ReplacedDirectories& replaced) {
   std::string from = hostPath(replacement);
   std::string to = hostPath(target);
   if (from.empty() || to.empty()) return Failure{ENOENT};
   const std::string directory = directoryOf(to);
-  return replaceAt(host::atPath(std::move(from)), host::atPath(std::move(to)), -1, directory);
+  return replaceAt(host::atPath(std::move(from)), host::atPath(std::move(to)), directory, replaced);
 }
 
-Done replaceFile(const Directory& directory, std::string_view replacement,
-                 std::string_view target) {
+Done replaceFile(const Directory& directory, std::string_view replacement, std::string_view target,
+                 ReplacedDirectories& replaced) {
   if (directory.hostPath().empty()) return Failure{ENOENT};
   return replaceAt(host::inDirectory(directory, replacement), host::inDirectory(directory, target),
-                   static_cast<int>(directory.handle()), directory.hostPath());
+                   directory.hostPath(), replaced);
+}
+
+// Once for each file system that holds a replaced directory, a flush of all it holds: a flush
+// of each directory waits for the disk once per area. A directory that is gone since has
+// nothing left to flush.
+void ReplacedDirectories::flush() {
+  std::vector<dev_t> flushed;
+  for (const std::string& directory : pending_) {
+    const char* path = directory.empty() ? "/" : directory.c_str();
+    struct stat status;
+    if (stat(path, &status) != 0 || std::ranges::find(flushed, status.st_dev) != flushed.end()) {
+      continue;
+    }
+    flushed.push_back(status.st_dev);
+    const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) continue;
+    syncfs(fd);
+    close(fd);
+  }
+  pending_.clear();
 }
 
 }  // namespace kavren::platform

@@ -236,7 +236,8 @@ bool sameDirectory(std::string_view first, std::string_view second) {
 
 // One rename over the target, written through: the list is the old one or the new one, never
 // none. The new list takes the old one's attributes; a read-only target is refused.
-Done replaceFile(std::string_view replacement, std::string_view target) {
+Done replaceFile(std::string_view replacement, std::string_view target,
+                 ReplacedDirectories& /*replaced*/) {
   std::string from = hostPath(replacement);
   std::string to = hostPath(target);
   if (from.empty() || to.empty()) return Failure{ENOENT};
@@ -256,9 +257,15 @@ Done replaceFile(std::string_view replacement, std::string_view target) {
       MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
 }
 
-Done replaceFile(const Directory& directory, std::string_view replacement,
-                 std::string_view target) {
-  return replaceFile(win32::pathIn(directory, replacement), win32::pathIn(directory, target));
+Done replaceFile(const Directory& directory, std::string_view replacement, std::string_view target,
+                 ReplacedDirectories& replaced) {
+  return replaceFile(win32::pathIn(directory, replacement), win32::pathIn(directory, target),
+                     replaced);
+}
+
+// The renames were written through: nothing waits.
+void ReplacedDirectories::flush() {
+  pending_.clear();
 }
 
 }  // namespace kavren::platform

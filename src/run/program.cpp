@@ -11,6 +11,7 @@
 #include "intake/dsc_reader.h"
 #include "intake/tic_reader.h"
 #include "lists/board_lists.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/runtime.h"
 #include "run/companions.h"
@@ -91,13 +92,17 @@ int runProgram() {
   std::optional<StartPlace> start;
   if (!temp.empty()) start = moveToTemp(temp);
 
-  Board board{settings, areas, archivers, tics, dscs, shortfalls};
+  // Flushed before an announcement goes, so that no description is lost with its list's
+  // rename; on an early end, as it goes.
+  platform::ReplacedDirectories replaced;
+  Board board{settings, areas, archivers, tics, dscs, shortfalls, replaced};
   for (const auto& [area, unused] : areas) {
     if (const FileDone processed = processArea(area, board); !processed) {
       platform::writeErrorLine(failureLine(processed.failure()));
       return endWith(endedEarlyStatus, shortfalls);
     }
   }
+  replaced.flush();
 
   if (deletes(settings.killTics) && !settings.ticDir.empty()) {
     deleteTicFiles(settings.ticDir, settings.killTics, tics);

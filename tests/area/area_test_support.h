@@ -23,7 +23,8 @@ struct TestBoard {
   DescriptionList tics;
   DescriptionList dscs;
   Shortfalls shortfalls;
-  Board board{settings, areas, archivers, tics, dscs, shortfalls};
+  platform::ReplacedDirectories replaced;
+  Board board{settings, areas, archivers, tics, dscs, shortfalls, replaced};
 
   void addArchiver(const std::string& extension, const std::string& command) {
     archivers.append({Text(extension), Text(command)});

@@ -173,7 +173,7 @@ TEST_F(EntryWriterTest, EntryThatCannotBeWrittenIsShownSo) {
   EXPECT_EQ(
       writeEntry({"\\DEV\\FOO.ZIP", "/dev/FOO.ZIP", "FOO.ZIP"}, board.board, list, lines).str(),
       "Entry could not be written");
-  EXPECT_TRUE(list.finish());
+  EXPECT_TRUE(list.finish(board.replaced));
   EXPECT_EQ(readFile(scratch.path("area/FILES.BBS")), "OLD.ZIP  old\r\n\x1a");
 }
 

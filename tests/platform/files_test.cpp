@@ -32,6 +32,7 @@ unsigned modeOf(const std::string& path) {
 }
 
 TEST(ReadOnly, RefusedForDeleteCreateAppendAndReplace) {
+  ReplacedDirectories replaced;
   ScratchDir dir;
   writeFile(dir / "FILES.BBS", "kept\r\n");
   writeFile(dir / "new", "replacement");
@@ -39,7 +40,7 @@ TEST(ReadOnly, RefusedForDeleteCreateAppendAndReplace) {
   EXPECT_EQ(errorOf(deleteFile(dir / "FILES.BBS")), EACCES);
   EXPECT_EQ(errorOf(OutputFile::create(dir / "FILES.BBS")), EACCES);
   EXPECT_EQ(errorOf(OutputFile::append(dir / "files.bbs")), EACCES);
-  EXPECT_EQ(errorOf(replaceFile(dir / "new", dir / "FILES.BBS")), EACCES);
+  EXPECT_EQ(errorOf(replaceFile(dir / "new", dir / "FILES.BBS", replaced)), EACCES);
   EXPECT_EQ(readFile(dir / "FILES.BBS"), "kept\r\n");
   EXPECT_EQ(readFile(dir / "new"), "replacement");
 }
@@ -56,12 +57,13 @@ TEST(DeleteFile, RemovesAFileInAnySpellingButNoDirectory) {
 }
 
 TEST(ReplaceFile, KeepsTheNameOnDiskAndItsModeBits) {
+  ReplacedDirectories replaced;
   ScratchDir dir;
   writeFile(dir / "files.bbs", "old");
   writeFile(dir / "$KAVREN$.TMP", "new");
   ASSERT_EQ(chmod((dir / "files.bbs").c_str(), 0640), 0);
   ASSERT_EQ(chmod((dir / "$KAVREN$.TMP").c_str(), 0666), 0);
-  EXPECT_TRUE(replaceFile(dir.path() + "\\$KAVREN$.TMP", dir.path() + "\\FILES.BBS"));
+  EXPECT_TRUE(replaceFile(dir.path() + "\\$KAVREN$.TMP", dir.path() + "\\FILES.BBS", replaced));
   EXPECT_EQ(readFile(dir / "files.bbs"), "new");
   EXPECT_EQ(modeOf(dir / "files.bbs"), 0640u);
   EXPECT_FALSE(exists(dir / "FILES.BBS"));
@@ -69,12 +71,13 @@ TEST(ReplaceFile, KeepsTheNameOnDiskAndItsModeBits) {
 }
 
 TEST(ReplaceFile, KeepsTheOwnerWhenRunAsRoot) {
+  ReplacedDirectories replaced;
   if (geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
   ScratchDir dir;
   writeFile(dir / "FILES.BBS", "old");
   writeFile(dir / "tmp", "new");
   ASSERT_EQ(chown((dir / "FILES.BBS").c_str(), 1234, 5678), 0);
-  EXPECT_TRUE(replaceFile(dir / "tmp", dir / "FILES.BBS"));
+  EXPECT_TRUE(replaceFile(dir / "tmp", dir / "FILES.BBS", replaced));
   struct stat status;
   ASSERT_EQ(stat((dir / "FILES.BBS").c_str(), &status), 0);
   EXPECT_EQ(status.st_uid, 1234u);
@@ -82,11 +85,12 @@ TEST(ReplaceFile, KeepsTheOwnerWhenRunAsRoot) {
 }
 
 TEST(ReplaceFile, MissingTargetTakesTheWrittenName) {
+  ReplacedDirectories replaced;
   ScratchDir dir;
   writeFile(dir / "tmp", "new");
-  EXPECT_TRUE(replaceFile(dir / "tmp", dir / "FILES.BBS"));
+  EXPECT_TRUE(replaceFile(dir / "tmp", dir / "FILES.BBS", replaced));
   EXPECT_EQ(readFile(dir / "FILES.BBS"), "new");
-  EXPECT_EQ(errorOf(replaceFile(dir / "tmp", dir / "FILES.BBS")), ENOENT);
+  EXPECT_EQ(errorOf(replaceFile(dir / "tmp", dir / "FILES.BBS", replaced)), ENOENT);
 }
 
 TEST(OutputFile, CreateEmptiesAndRefusesDirectories) {

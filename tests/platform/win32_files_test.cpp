@@ -24,6 +24,7 @@ using testing::ScratchDir;
 using testing::writeFile;
 
 TEST(Win32ReadOnly, RefusedForDeleteCreateAppendAndReplace) {
+  ReplacedDirectories replaced;
   ScratchDir dir;
   writeFile(dir / "FILES.BBS", "kept\r\n");
   writeFile(dir / "new", "replacement");
@@ -31,7 +32,7 @@ TEST(Win32ReadOnly, RefusedForDeleteCreateAppendAndReplace) {
   EXPECT_EQ(errorOf(deleteFile(dir / "FILES.BBS")), EACCES);
   EXPECT_EQ(errorOf(OutputFile::create(dir / "FILES.BBS")), EACCES);
   EXPECT_EQ(errorOf(OutputFile::append(dir / "files.bbs")), EACCES);
-  EXPECT_EQ(errorOf(replaceFile(dir / "new", dir / "FILES.BBS")), EACCES);
+  EXPECT_EQ(errorOf(replaceFile(dir / "new", dir / "FILES.BBS", replaced)), EACCES);
   EXPECT_EQ(readFile(dir / "FILES.BBS"), "kept\r\n");
   EXPECT_EQ(readFile(dir / "new"), "replacement");
 }
@@ -39,6 +40,7 @@ TEST(Win32ReadOnly, RefusedForDeleteCreateAppendAndReplace) {
 // The rewrite replaces the list while its reader still stands: the reader has let the list go
 // at its end (here a Ctrl-Z), and the list keeps the name it has on disk.
 TEST(Win32Replace, TheReadListIsLetGoAndKeepsItsName) {
+  ReplacedDirectories replaced;
   ScratchDir dir;
   writeFile(dir / "files.bbs",
             "old\r\n\x1A"
@@ -55,7 +57,7 @@ TEST(Win32Replace, TheReadListIsLetGoAndKeepsItsName) {
   ASSERT_NE(temp, nullptr);
   ASSERT_TRUE(temp->write("new\r\n"));
   ASSERT_TRUE(temp->finish());
-  ASSERT_TRUE(replaceFile(dir / "$KAVREN$.TMP", dir / "FILES.BBS"));
+  ASSERT_TRUE(replaceFile(dir / "$KAVREN$.TMP", dir / "FILES.BBS", replaced));
   EXPECT_EQ(readFile(dir / "files.bbs"), "new\r\n");
   const std::vector<Match> files = search(dir / "*.*", SearchMask::files);
   ASSERT_EQ(files.size(), 1u);
