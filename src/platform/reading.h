@@ -112,6 +112,16 @@ class LineReader {
   std::optional<std::string_view> nextStart(std::size_t limit);
   // Reads the rest of the current line.
   void finishLine();
+  // The bytes the buffer holds past the read position and the file offset of the first: the
+  // lines to come, as far as they are read, valid until the next call that reads.
+  struct Ahead {
+    std::uint64_t offset;
+    std::string_view bytes;
+  };
+  Ahead bufferedAhead() const {
+    return {bufferOffset_ + position_,
+            {reinterpret_cast<const char*>(buffer_.get()) + position_, filled_ - position_}};
+  }
 
   // Copying the lines (a rewrite of a list) in runs of bytes as the file holds them, each line
   // with its line end, which is written in the file's style (lineEnd()) where it stands

@@ -16,6 +16,7 @@
 
 #include "area/area_test_support.h"
 #include "platform/host.h"
+#include "platform/listing.h"
 
 namespace kavren {
 namespace {
@@ -77,6 +78,31 @@ class AreaProcessorTest : public ::testing::Test {
   testing::WorkingScratch scratch;
   testing::TestBoard board;
 };
+
+// An area beyond the cache, whose list's names are looked up ahead: entries on both sides of
+// the reader's pieces stay or go as in a small area.
+TEST_F(AreaProcessorTest, LargeAreaKeepsAndDropsItsEntriesAsASmallOne) {
+  board.settings.killMissed = true;
+  board.settings.logSkipped = false;
+  std::string list;
+  std::string kept;
+  std::vector<std::string> screen;
+  for (int i = 0; i < 24000; ++i) {
+    const std::string name = "F" + std::to_string(i) + ".ZIP";
+    const std::string lines = name + "  file " + std::to_string(i) + "\r\n   | its second line\r\n";
+    list += lines;
+    if (i % 997 == 0) {
+      screen.push_back(missing(name));
+    } else {
+      kept += lines;
+      writeFile(inArea("f" + std::to_string(i) + ".zip"), "");
+    }
+  }
+  writeFile(inArea("FILES.BBS"), list);
+  ASSERT_TRUE(platform::Listing::read(scratch.path("Area")).outgrowsCache());
+  EXPECT_EQ(process(), screen);
+  EXPECT_EQ(readFile(inArea("FILES.BBS")), kept);
+}
 
 struct AreaCase {
   const char* title;
