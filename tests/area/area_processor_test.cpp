@@ -88,14 +88,15 @@ TEST_F(AreaProcessorTest, LargeAreaKeepsAndDropsItsEntriesAsASmallOne) {
   std::string kept;
   std::vector<std::string> screen;
   for (int i = 0; i < 24000; ++i) {
-    const std::string name = "F" + std::to_string(i) + ".ZIP";
-    const std::string lines = name + "  file " + std::to_string(i) + "\r\n   | its second line\r\n";
+    const std::string number = std::to_string(i);
+    const std::string name = std::string("F").append(number).append(".ZIP");
+    const std::string lines = name + "  file " + number + "\r\n   | its second line\r\n";
     list += lines;
     if (i % 997 == 0) {
       screen.push_back(missing(name));
     } else {
       kept += lines;
-      writeFile(inArea("f" + std::to_string(i) + ".zip"), "");
+      writeFile(inArea(std::string("f").append(number).append(".zip")), "");
     }
   }
   writeFile(inArea("FILES.BBS"), list);

@@ -197,7 +197,9 @@ std::optional<std::string> reached(const Listing& listing, std::string_view name
 // a listing given none.
 TEST(Listing, ExpectedNamesChangeNoLookup) {
   ScratchDir dir;
-  for (int i = 0; i < 24000; ++i) writeFile(dir / ("f" + std::to_string(i) + ".zip"), "");
+  for (int i = 0; i < 24000; ++i) {
+    writeFile(dir / std::string("f").append(std::to_string(i)).append(".zip"), "");
+  }
   const Listing listing = Listing::read(dir.path());
   const Listing unexpected = Listing::read(dir.path());
   ASSERT_TRUE(listing.outgrowsCache());
