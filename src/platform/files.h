@@ -37,12 +37,7 @@ class ReplacedDirectories {
   ReplacedDirectories& operator=(const ReplacedDirectories&) = delete;
   ~ReplacedDirectories() { flush(); }
 
-  void add(std::string hostDirectory) {
-    // Lists replaced one after another mostly lie in different directories.
-    if (pending_.empty() || pending_.back() != hostDirectory) {
-      pending_.push_back(std::move(hostDirectory));
-    }
-  }
+  void add(std::string hostDirectory) { pending_.push_back(std::move(hostDirectory)); }
   // Flushes the entries of every directory added since the last flush.
   void flush();
 
