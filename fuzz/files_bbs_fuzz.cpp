@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "area/entry_name.h"
+#include "filesbbs/entry_name.h"
 #include "area/entry_writer.h"
 #include "fuzz_support.h"
-#include "platform/host.h"
-#include "platform/reading.h"
+#include "host/native.h"
+#include "host/reading.h"
 
 namespace kavren {
 namespace {
@@ -30,7 +30,7 @@ struct Line {
 
 struct Reading {
   std::vector<Line> lines;
-  platform::LineStyle style = platform::LineStyle::crlf;
+  host::LineStyle style = host::LineStyle::crlf;
   friend bool operator==(const Reading&, const Reading&) = default;
 };
 
@@ -44,7 +44,7 @@ Reading modelReading(std::string_view bytes) {
   std::string line;
   std::size_t at = 0;
   while (at < bytes.size()) {
-    const bool lineFeedEnds = !styleKnown || reading.style == platform::LineStyle::lf;
+    const bool lineFeedEnds = !styleKnown || reading.style == host::LineStyle::lf;
     const std::size_t end = bytes.find_first_of(lineFeedEnds ? "\r\n" : "\r", at);
     line.append(bytes.substr(at, end - at));
     if (end == std::string_view::npos) break;
@@ -52,7 +52,7 @@ Reading modelReading(std::string_view bytes) {
     at = end + 1;
     if (!styleKnown) {
       styleKnown = true;
-      reading.style = c == '\r' ? platform::LineStyle::crlf : platform::LineStyle::lf;
+      reading.style = c == '\r' ? host::LineStyle::crlf : host::LineStyle::lf;
     }
     if (c == '\r' && at < bytes.size() && bytes[at] == '\n') ++at;
     reading.lines.push_back({line, true});
@@ -63,13 +63,13 @@ Reading modelReading(std::string_view bytes) {
 }
 
 // What the reader gives within the limits: the lines of the file's first bytes, each cut.
-Reading modelLimitedReading(std::string_view bytes, const platform::LineLimits& limits) {
+Reading modelLimitedReading(std::string_view bytes, const host::LineLimits& limits) {
   Reading reading = modelReading(bytes.substr(0, limits.fileBytes));
   for (Line& line : reading.lines) line.text = line.text.substr(0, limits.lineLength);
   return reading;
 }
 
-Reading readLines(platform::LineReader& reader) {
+Reading readLines(host::LineReader& reader) {
   FUZZ_CHECK(reader.status());
   Reading reading;
   std::string line;
@@ -108,11 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 0 && data[0] >= 128) bytes.insert(0, chunk - (data[0] - 128), 'P');
   fuzz::writeInput("FILES.BBS", reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 
-  platform::LineReader whole("D:\\FILES.BBS");
+  host::LineReader whole("D:\\FILES.BBS");
   const Reading read = readLines(whole);
   FUZZ_CHECK(read == modelReading(bytes));
-  constexpr platform::LineLimits descriptionLimits{Text::limit, chunk};
-  platform::LineReader limited(platform::host::openForReading("D:\\FILES.BBS"), descriptionLimits);
+  constexpr host::LineLimits descriptionLimits{Text::limit, chunk};
+  host::LineReader limited(host::native::openForReading("D:\\FILES.BBS"), descriptionLimits);
   FUZZ_CHECK(readLines(limited) == modelLimitedReading(bytes, descriptionLimits));
   for (const Line& line : read.lines) checkEntryName(line.text);
   return 0;

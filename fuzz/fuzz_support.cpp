@@ -7,8 +7,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "platform/build_rules.h"
-#include "platform/posix_host.h"
+#include "host/build_rules.h"
+#include "host/posix/posix_host.h"
 
 namespace kavren::fuzz {
 
@@ -33,7 +33,7 @@ std::string createScratch() {
   // it, so the process may go back and libFuzzer's relative paths stay valid.
   const fs::path started = fs::current_path();
   fs::current_path(root);
-  platform::host::readDriveMap();
+  host::native::readDriveMap();
   fs::current_path(started);
   return root;
 }
@@ -63,7 +63,7 @@ void makeDirectory(const std::string& relativePath) {
 }
 
 bool dosBuild() {
-  return platform::defaultMaxDescriptionLines() == std::numeric_limits<std::int16_t>::max();
+  return host::defaultMaxDescriptionLines() == std::numeric_limits<std::int16_t>::max();
 }
 
 bool holdsLowerCase(std::string_view text) {

@@ -14,17 +14,17 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/build.h"
-#include "platform/build_rules.h"
-#include "platform/listing.h"
-#include "platform/paths.h"
+#include "host/build.h"
+#include "host/build_rules.h"
+#include "host/listing.h"
+#include "host/paths.h"
 
 namespace kavren {
 namespace {
 
-using platform::Listing;
-using platform::Match;
-using platform::SearchMask;
+using host::Listing;
+using host::Match;
+using host::SearchMask;
 
 // Files, directories, names that only differ in case, a name with blanks, bytes above 127,
 // a link and entries that no search shows (hidden, dangling link, pipe).
@@ -46,7 +46,7 @@ const Listing& fixedListing() {
 }
 
 void checkSplit(std::string_view path) {
-  const platform::PathParts parts = platform::splitPath(path);
+  const host::PathParts parts = host::splitPath(path);
   const std::string joined = parts.directory.str() + parts.name.str() + parts.extension.str();
   // A directory part ends with its separator unless it was cut to the build's length.
   const std::size_t directoryLimit = fuzz::dosBuild() ? 67 : Text::limit;
@@ -107,8 +107,8 @@ std::optional<std::string> shellWord(std::string_view quoted) {
 }
 
 void checkCommandSyntax(std::string_view text) {
-  if (!platform::holdsCommandSyntax(text)) {
-    FUZZ_CHECK(shellWord(platform::commandArgument(text)) == std::string(text));
+  if (!host::holdsCommandSyntax(text)) {
+    FUZZ_CHECK(shellWord(host::commandArgument(text)) == std::string(text));
   }
 }
 
@@ -116,7 +116,7 @@ void checkCommandSyntax(std::string_view text) {
 // leads into the scratch directory or nowhere.
 void checkResolution(std::string path) {
   if (path.starts_with('/')) path.insert(0, 1, '\\');  // a host path may lead anywhere
-  const std::string host = platform::hostPath(path);
+  const std::string host = host::hostPath(path);
   const char letter = path.size() >= 2 && path[1] == ':' ? upperCase(path[0]) : 0;
   if (letter >= 'A' && letter <= 'Z' && letter != 'C' && letter != 'D') {
     FUZZ_CHECK(host.empty());
@@ -160,7 +160,7 @@ void checkMatches(std::string_view wildcard, SearchMask mask) {
     FUZZ_CHECK(i == 0 || found[i - 1].name < found[i].name);
     FUZZ_CHECK(mask == SearchMask::filesAndDirectories || !found[i].directory);
     FUZZ_CHECK(!found[i].diskName.starts_with('.'));
-    FUZZ_CHECK(platform::build::wildcardMatches(wildcard, found[i].name));
+    FUZZ_CHECK(host::build::wildcardMatches(wildcard, found[i].name));
   }
   if (fuzz::dosBuild()) return;
   const std::vector<Match> all = listing.matches("*", SearchMask::filesAndDirectories);

@@ -11,7 +11,7 @@
 #include "config/settings.h"
 #include "config/token_reader.h"
 #include "fuzz_support.h"
-#include "lists/board_lists.h"
+#include "config/board_lists.h"
 
 namespace kavren {
 namespace {

@@ -39,7 +39,7 @@ ctest --test-dir "$build" --output-on-failure -j"$jobs"
 
 stage "clang-tidy over the sources this host compiles"
 # By that build's compile commands (.clang-tidy); any warning fails.
-find src -name '*.cpp' ! -name 'win32_*' -print0 |
+find src -name '*.cpp' ! -path 'src/host/win32/*' -print0 |
   xargs -0 -P"$jobs" -n4 clang-tidy -p "$build" --quiet --warnings-as-errors='*'
 
 stage "Debian package of that build (scripts/package-check.sh)"

@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/archive_reading.h"
-#include "platform/paths.h"
-#include "platform/process.h"
-#include "platform/reading.h"
-#include "platform/runtime.h"
-#include "platform/scratch_directory.h"
+#include "host/archive_reading.h"
+#include "host/paths.h"
+#include "host/process.h"
+#include "host/reading.h"
+#include "host/runtime.h"
+#include "host/scratch_directory.h"
 
 namespace kavren {
 
@@ -19,11 +19,11 @@ constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 // Ten lines of 45 characters by convention: far more than any real one, and never the size of
 // an archive's bomb.
-constexpr platform::LineLimits descriptionLimits{.lineLength = Text::limit,
+constexpr host::LineLimits descriptionLimits{.lineLength = Text::limit,
                                                  .fileBytes = std::uint64_t{64} * 1024};
 
 // The first line, with room for an editor's UTF-8 mark before its text.
-bool firstLine(platform::LineReader& reader, std::string& line) {
+bool firstLine(host::LineReader& reader, std::string& line) {
   const std::optional<std::string_view> start =
       reader.nextStart(Text::limit + byteOrderMark.size());
   if (start) line.assign(*start);
@@ -31,7 +31,7 @@ bool firstLine(platform::LineReader& reader, std::string& line) {
 }
 
 // An editor's UTF-8 mark before the first line is no text of the description.
-void readDescription(platform::LineReader& reader, DescriptionLines& lines, std::size_t wanted) {
+void readDescription(host::LineReader& reader, DescriptionLines& lines, std::size_t wanted) {
   std::string line;
   bool first = true;
   while (lines.count() < wanted && (first ? firstLine(reader, line) : reader.next(line))) {
@@ -43,12 +43,12 @@ void readDescription(platform::LineReader& reader, DescriptionLines& lines, std:
 }
 
 HeldBack readBuiltIn(std::string_view hostPath, DescriptionLines& lines, std::size_t wanted) {
-  if (!platform::archiveReaderBuilt()) return "No built-in archive reader in this build";
+  if (!host::archiveReaderBuilt()) return "No built-in archive reader in this build";
   const std::optional<std::string> member =
-      platform::readRootMember(std::string(hostPath), descriptionFile,
+      host::readRootMember(std::string(hostPath), descriptionFile,
                                static_cast<std::size_t>(descriptionLimits.fileBytes));
   if (member) {
-    platform::LineReader reader(std::string_view(*member), descriptionLimits);
+    host::LineReader reader(std::string_view(*member), descriptionLimits);
     readDescription(reader, lines, wanted);
   }
   return std::nullopt;
@@ -61,24 +61,24 @@ std::string startFailure(const Failure& failure, std::string_view what) {
 HeldBack runArchiver(const ArchiverRecord& archiver, std::string_view hostPath,
                      DescriptionLines& lines, std::size_t wanted, std::uint32_t timeLimit) {
   // An empty command would have the shell run the archive itself.
-  if (archiver.command.empty() || platform::holdsCommandSyntax(hostPath)) return std::nullopt;
+  if (archiver.command.empty() || host::holdsCommandSyntax(hostPath)) return std::nullopt;
   std::string argumentText = " /c " + archiver.command.str() + " ";
-  argumentText += platform::commandArgument(hostPath);
+  argumentText += host::commandArgument(hostPath);
   argumentText += " FILE_ID.DIZ > nul";
-  auto scratch = platform::ScratchDirectory::make();
+  auto scratch = host::ScratchDirectory::make();
   if (!scratch) return startFailure(scratch.failure(), "making the archiver's directory");
-  const Text interpreter = platform::commandInterpreter();
-  const Result<platform::CommandRun> ran =
-      platform::runCommand(interpreter, argumentText, {(*scratch)->hostPath(), timeLimit});
+  const Text interpreter = host::commandInterpreter();
+  const Result<host::CommandRun> ran =
+      host::runCommand(interpreter, argumentText, {(*scratch)->hostPath(), timeLimit});
   if (!ran) return startFailure(ran.failure(), "starting " + interpreter.str());
-  if (ran->end == platform::CommandEnd::tooLong) {
-    platform::writeLine("Command too long for the interpreter");
-  } else if (ran->end == platform::CommandEnd::timedOut) {
+  if (ran->end == host::CommandEnd::tooLong) {
+    host::writeLine("Command too long for the interpreter");
+  } else if (ran->end == host::CommandEnd::timedOut) {
     return "Archiver timed out after " + std::to_string(timeLimit) + " s";
-  } else if (platform::commandNotFound(ran->exitStatus)) {
+  } else if (host::commandNotFound(ran->exitStatus)) {
     return "Archiver " + std::string(commandProgram(archiver.command)) + " not found";
   } else {
-    platform::LineReader reader((*scratch)->openPlainFile(descriptionFile), descriptionLimits);
+    host::LineReader reader((*scratch)->openPlainFile(descriptionFile), descriptionLimits);
     readDescription(reader, lines, wanted);
   }
   return std::nullopt;

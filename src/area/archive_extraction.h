@@ -8,7 +8,7 @@
 
 #include "base/collection.h"
 #include "base/text.h"
-#include "lists/board_lists.h"
+#include "config/board_lists.h"
 
 namespace kavren {
 

@@ -10,36 +10,36 @@
 #include <utility>
 #include <vector>
 
-#include "area/entry_name.h"
+#include "filesbbs/entry_name.h"
 #include "area/entry_writer.h"
-#include "area/listed_names.h"
+#include "filesbbs/listed_names.h"
 #include "base/collection.h"
 #include "base/path.h"
-#include "platform/directory.h"
-#include "platform/files.h"
-#include "platform/listing.h"
-#include "platform/locks.h"
-#include "platform/paths.h"
-#include "platform/reading.h"
-#include "platform/runtime.h"
+#include "host/directory.h"
+#include "host/files.h"
+#include "host/listing.h"
+#include "host/locks.h"
+#include "host/paths.h"
+#include "host/reading.h"
+#include "host/runtime.h"
 
 namespace kavren {
 
 namespace {
 
-using platform::SearchMask;
+using host::SearchMask;
 
 constexpr std::string_view listName = "FILES.BBS";
 constexpr std::string_view tempName = "$KAVREN$.TMP";
 
 // The name that resolving the path reaches on disk, or is created under.
 std::string diskName(const Text& path) {
-  const std::string host = platform::hostPath(path);
+  const std::string host = host::hostPath(path);
   return host.substr(directoryLength(host));
 }
 
 // The same for `path`, the listing's directory joined with a name, as the listing tells it.
-std::string nameOnDisk(const platform::Listing& listing, const Text& path) {
+std::string nameOnDisk(const host::Listing& listing, const Text& path) {
   std::optional<std::string> reached =
       listing.nameReached(path.view().substr(directoryLength(path)));
   return reached ? std::move(*reached) : diskName(path);
@@ -47,11 +47,11 @@ std::string nameOnDisk(const platform::Listing& listing, const Text& path) {
 
 // Whether the listed name's file exists; `found` is set to the entry when the name was looked up
 // as it stands. The listing finds names ignoring case.
-bool listedFileExists(const platform::Listing& listing, const Text& directory,
-                      std::string_view name, std::optional<platform::Match>& found) {
+bool listedFileExists(const host::Listing& listing, const Text& directory,
+                      std::string_view name, std::optional<host::Match>& found) {
   found.reset();
   if (holdsEither(name, '\\', '/')) {
-    return !platform::search(joinPath(directory, name), SearchMask::files).empty();
+    return !host::search(joinPath(directory, name), SearchMask::files).empty();
   }
   // A name with wildcards finds no entry as it stands; only then is it matched.
   found = listing.exactMatch(name, SearchMask::files);
@@ -70,8 +70,8 @@ struct ListFile {
   Text path;
   Text temp;
   Text tempNamed;
-  const platform::Directory* directory = nullptr;
-  std::unique_ptr<platform::Directory> linkedDirectory;  // the directory a link leads to
+  const host::Directory* directory = nullptr;
+  std::unique_ptr<host::Directory> linkedDirectory;  // the directory a link leads to
   std::string name;
   std::string tempName;
   bool exists = false;
@@ -82,19 +82,19 @@ struct ListFile {
 // list is not rewritten, so it keeps its time stamp and its links.
 class Rewrite {
  public:
-  Rewrite(const ListFile& file, platform::Listing& listing, platform::ReplacedDirectories& replaced)
+  Rewrite(const ListFile& file, host::Listing& listing, host::ReplacedDirectories& replaced)
       : file_(file), listing_(listing), replaced_(replaced) {}
 
   bool begun() const { return temp_ != nullptr; }
   // Leaves the reader's current line out of the list. The first one begins the rewrite: the
   // temporary list is created and takes the lines before it, and from then on every line that
   // is not left out, as read.
-  FileDone leaveOut(platform::LineReader& reader) {
+  FileDone leaveOut(host::LineReader& reader) {
     if (begun()) {
       reader.leaveOut();
       return std::monostate{};
     }
-    auto created = platform::OutputFile::create(*file_.directory, file_.tempName);
+    auto created = host::OutputFile::create(*file_.directory, file_.tempName);
     if (!created) return fileFailure(FileStep::create, created.failure());
     temp_ = std::move(*created);
     if (file_.inArea) listing_.recordCreated(file_.tempName);
@@ -107,12 +107,12 @@ class Rewrite {
   // The list as the rewrite leaves it: the new file, open still where it could stay so through
   // its rename, and the offset of the Ctrl-Z in it.
   struct Rewritten {
-    std::unique_ptr<platform::OutputFile> list;
+    std::unique_ptr<host::OutputFile> list;
     std::optional<std::uint64_t> endMark;
   };
   // Ends the rewrite: the Ctrl-Z that ended the reading and every byte behind it follow the kept
   // lines, and the temporary list replaces the list.
-  Result<Rewritten, FileFailure> finish(platform::LineReader& reader) {
+  Result<Rewritten, FileFailure> finish(host::LineReader& reader) {
     const std::optional<std::uint64_t> newMark =
         reader.endMarkAt() ? std::optional<std::uint64_t>(temp_->size()) : std::nullopt;
     if (Done copied = reader.finishCopy(copyToTemp()); !copied) {
@@ -131,20 +131,20 @@ class Rewrite {
   // A failed rewrite leaves the list as it was and ends the run.
   FileFailure abandon(FileFailure failure) {
     temp_.reset();
-    static_cast<void>(platform::deleteFile(file_.temp));
+    static_cast<void>(host::deleteFile(file_.temp));
     return failure;
   }
 
  private:
   FileFailure fileFailure(FileStep step, Failure why) const { return {file_.tempNamed, step, why}; }
-  platform::LineReader::Sink copyToTemp() {
+  host::LineReader::Sink copyToTemp() {
     return [this](std::string_view bytes) { temp_->copy(bytes); };
   }
 
   const ListFile& file_;
-  platform::Listing& listing_;
-  platform::ReplacedDirectories& replaced_;
-  std::unique_ptr<platform::OutputFile> temp_;
+  host::Listing& listing_;
+  host::ReplacedDirectories& replaced_;
+  std::unique_ptr<host::OutputFile> temp_;
 };
 
 // Reading the list: learns the listed names that exist and reports the missing ones; with a
@@ -152,7 +152,7 @@ class Rewrite {
 // 255 characters take part in the tests; a kept line is copied whole, streamed.
 class ListCheck {
  public:
-  ListCheck(bool logMissed, const Text& directory, const platform::Listing& listing,
+  ListCheck(bool logMissed, const Text& directory, const host::Listing& listing,
             ListedNames& listed)
       : logMissed_(logMissed),
         directory_(directory),
@@ -160,7 +160,7 @@ class ListCheck {
         listed_(listed),
         expectAhead_(listing.outgrowsCache()) {}
 
-  FileDone read(platform::LineReader& reader, Rewrite* rewrite) {
+  FileDone read(host::LineReader& reader, Rewrite* rewrite) {
     // A list of zero bytes still gives one empty line.
     std::optional<std::string_view> start = reader.nextStart(Text::limit);
     bool gotLine = start.has_value();
@@ -183,19 +183,19 @@ class ListCheck {
   void check(std::string_view tested) {
     const auto name = entryName(tested);
     if (!name || *name == tempName) return;
-    std::optional<platform::Match> found;
+    std::optional<host::Match> found;
     missing_ = !listedFileExists(listing_, directory_, *name, found);
     if (!missing_) {
       listed_.add(*name, found);
     } else if (logMissed_) {
-      platform::writeLine("Deleting missing file '" + upperCase(*name).str() + "'");
+      host::writeLine("Deleting missing file '" + upperCase(*name).str() + "'");
     }
   }
 
   // Hands the listing the names of the lines that the reader holds ahead, once each read: in
   // a listing beyond the cache, their lookups then wait for memory together. A line that the
   // buffer cuts gives a name of no line, fetched for nothing.
-  void expectAhead(const platform::LineReader& reader) {
+  void expectAhead(const host::LineReader& reader) {
     const auto [offset, bytes] = reader.bufferedAhead();
     if (offset + bytes.size() <= expectedTo_) return;
     std::string_view unseen = bytes.substr(expectedTo_ > offset ? expectedTo_ - offset : 0);
@@ -213,7 +213,7 @@ class ListCheck {
 
   bool logMissed_;
   const Text& directory_;
-  const platform::Listing& listing_;
+  const host::Listing& listing_;
   ListedNames& listed_;
   bool expectAhead_;
   std::uint64_t expectedTo_ = 0;  // the file offset up to which the lines were expected
@@ -226,27 +226,27 @@ class ListCheck {
 // another file.
 std::optional<Text> wholeFilePath(const Text& directory, std::string_view name) {
   std::optional<Text> path = joinWholePath(directory, name);
-  if (path && !platform::namedWhole(*path)) path.reset();
+  if (path && !host::namedWhole(*path)) path.reset();
   return path;
 }
 
 // A host path as a path to open by, when it is one whole.
 std::optional<Text> wholePath(const std::string& host) {
-  if (host.size() > Text::limit || !platform::namedWhole(host)) return std::nullopt;
+  if (host.size() > Text::limit || !host::namedWhole(host)) return std::nullopt;
   return Text(host);
 }
 
 // Finds the area's list: the failure when it cannot be handled (its path or its temporary
 // list's cut by the name limit, two spellings of it, a link that leads outside the board's
 // areas or nowhere, anything but a regular file).
-Result<ListFile, FileFailure> findList(const Board& board, const platform::Directory& area,
-                                       const Text& directory, const platform::Listing& listing) {
+Result<ListFile, FileFailure> findList(const Board& board, const host::Directory& area,
+                                       const Text& directory, const host::Listing& listing) {
   ListFile file;
   const std::optional<Text> named = wholeFilePath(directory, listName);
   const std::optional<Text> temp = wholeFilePath(directory, tempName);
   file.named = named ? *named : joinPath(directory, listName);
   if (!named || !temp) return file.failed(FileStep::tooLong);
-  Result<platform::ListPlace, FileStep> place = platform::placeList(listing, listName);
+  Result<host::ListPlace, FileStep> place = host::placeList(listing, listName);
   if (!place) return file.failed(place.failure());
   file.exists = place->exists;
   const std::string& target = place->hostPath;
@@ -261,7 +261,7 @@ Result<ListFile, FileFailure> findList(const Board& board, const platform::Direc
   }
   const std::string targetDirectory = target.substr(0, directoryLength(target));
   const bool inAreas = std::ranges::any_of(board.areas, [&](const auto& area) {
-    return platform::sameDirectory(area.first, targetDirectory);
+    return host::sameDirectory(area.first, targetDirectory);
   });
   if (!inAreas) return file.failed(FileStep::linkOutside);
   const std::optional<Text> path = wholePath(target);
@@ -270,8 +270,8 @@ Result<ListFile, FileFailure> findList(const Board& board, const platform::Direc
   file.path = *path;
   file.temp = *targetTemp;
   file.tempNamed = *targetTemp;
-  file.inArea = platform::sameDirectory(directory, targetDirectory);
-  file.linkedDirectory = std::make_unique<platform::Directory>(targetDirectory);
+  file.inArea = host::sameDirectory(directory, targetDirectory);
+  file.linkedDirectory = std::make_unique<host::Directory>(targetDirectory);
   file.directory = file.linkedDirectory.get();
   file.tempName = diskName(*targetTemp);
   return file;
@@ -279,10 +279,10 @@ Result<ListFile, FileFailure> findList(const Board& board, const platform::Direc
 
 // The list open for appending: a rewritten one as it stayed open through its rename, its end
 // read again where it holds a Ctrl-Z; any other opened anew.
-Result<std::unique_ptr<platform::OutputFile>> forAppending(
-    const ListFile& file, std::unique_ptr<platform::OutputFile> rewritten, bool endMark) {
+Result<std::unique_ptr<host::OutputFile>> forAppending(
+    const ListFile& file, std::unique_ptr<host::OutputFile> rewritten, bool endMark) {
   if (!rewritten || !rewritten->isOpen()) {
-    return platform::OutputFile::append(*file.directory, file.name);
+    return host::OutputFile::append(*file.directory, file.name);
   }
   if (endMark) {
     if (Done read = rewritten->readEnd(); !read) return read.failure();
@@ -293,9 +293,9 @@ Result<std::unique_ptr<platform::OutputFile>> forAppending(
 // Opens the list for the new entries: at its end, or, when its reading ended at a Ctrl-Z that
 // an append would leave bytes behind, in front of that Ctrl-Z.
 Result<EntryList, FileFailure> openForEntries(
-    const ListFile& file, platform::LineStyle style, bool lastLineOpen,
+    const ListFile& file, host::LineStyle style, bool lastLineOpen,
     std::optional<std::uint64_t> endMark,
-    std::unique_ptr<platform::OutputFile> rewritten = nullptr) {
+    std::unique_ptr<host::OutputFile> rewritten = nullptr) {
   auto list = forAppending(file, std::move(rewritten), endMark.has_value());
   if (!list) return file.failed(FileStep::reopen, list.failure());
   if (endMark && *endMark < (*list)->size()) {
@@ -308,19 +308,19 @@ Result<EntryList, FileFailure> openForEntries(
 // Checks the area's list, rewrites it without the missing files' entries when KILLMISSED is
 // on and drops any, and opens it for the new entries; the failure when the list cannot be
 // handled.
-Result<EntryList, FileFailure> openList(const Board& board, const platform::Directory& area,
-                                        const Text& directory, platform::Listing& listing,
+Result<EntryList, FileFailure> openList(const Board& board, const host::Directory& area,
+                                        const Text& directory, host::Listing& listing,
                                         ListedNames& listed) {
   Result<ListFile, FileFailure> found = findList(board, area, directory, listing);
   if (!found) return found.failure();
   const ListFile& file = *found;
   if (!file.exists) {
-    auto created = platform::OutputFile::create(*file.directory, file.name);
+    auto created = host::OutputFile::create(*file.directory, file.name);
     if (!created) return file.failed(FileStep::create, created.failure());
     listing.recordCreated(file.name);
-    return EntryList(std::move(*created), platform::LineStyle::crlf, false);
+    return EntryList(std::move(*created), host::LineStyle::crlf, false);
   }
-  platform::LineReader reader(*file.directory, file.name);
+  host::LineReader reader(*file.directory, file.name);
   if (!reader.status()) return file.failed(FileStep::open, reader.status().failure());
   if (board.settings.killMissed) reader.holdFile();
 
@@ -346,11 +346,11 @@ Result<EntryList, FileFailure> openList(const Board& board, const platform::Dire
 // The files that take a line of the run's output, in the order a search returns them: every
 // file the list lacks, and under LOGSKIPPED the listed ones too. Each file of the area marks
 // the announcements that describe it as used.
-std::vector<platform::Match> filesToReport(Board& board, const platform::Listing& listing,
+std::vector<host::Match> filesToReport(Board& board, const host::Listing& listing,
                                            const ListedNames& listed) {
-  std::vector<platform::Match> reported;
+  std::vector<host::Match> reported;
   const bool announced = board.dscs.count() > 0 || board.tics.count() > 0;
-  const auto visit = [&](const platform::Match& file) {
+  const auto visit = [&](const host::Match& file) {
     const std::string_view name = listing.upperName(file);
     if (announced) {
       board.dscs.markUsed(name);
@@ -365,28 +365,28 @@ std::vector<platform::Match> filesToReport(Board& board, const platform::Listing
   } else {
     listing.forEachUnmarkedEntry(SearchMask::files, visit);
   }
-  platform::Listing::inSearchOrder(reported);
+  host::Listing::inSearchOrder(reported);
   return reported;
 }
 
-void enterFiles(Board& board, const Text& directory, const platform::Listing& listing,
+void enterFiles(Board& board, const Text& directory, const host::Listing& listing,
                 const ListedNames& listed, EntryList& list) {
   DescriptionLines lines;
-  for (const platform::Match& file : filesToReport(board, listing, listed)) {
+  for (const host::Match& file : filesToReport(board, listing, listed)) {
     const std::string_view name = listing.upperName(file);
     auto prefix = [&] { return nameColumn(cut(name, 12)) + " : "; };
     if (listed.contains(file, name)) {
       if (board.settings.logSkipped) {
-        platform::writeLine(prefix() + "Already in " + std::string(listName) + ", skipped");
+        host::writeLine(prefix() + "Already in " + std::string(listName) + ", skipped");
       }
     } else if (!canBeListed(file.name)) {
-      platform::writeLine(prefix() + "Name cannot be listed");
+      host::writeLine(prefix() + "Name cannot be listed");
     } else if (const std::optional<Text> path = wholeFilePath(directory, name); !path) {
-      platform::writeLine(prefix() + "Path too long to be listed");
+      host::writeLine(prefix() + "Path too long to be listed");
     } else {
-      platform::write(prefix());
+      host::write(prefix());
       const NewFile newFile{*path, listing.hostPathOfEntry(file), file.name};
-      platform::writeLine(writeEntry(newFile, board, list, lines));
+      host::writeLine(writeEntry(newFile, board, list, lines));
     }
   }
 }
@@ -394,13 +394,13 @@ void enterFiles(Board& board, const Text& directory, const platform::Listing& li
 }  // namespace
 
 FileDone processArea(const Text& directory, Board& board) {
-  platform::writeLine("Processing directory " + directory.str());
+  host::writeLine("Processing directory " + directory.str());
   // Out at once: a run that hangs or is killed in this area shows where it stood.
-  platform::flushOutput();
+  host::flushOutput();
   // Taken before the directory and its list are read: a run started beside this one waits
   // here and then sees the area as this run leaves it.
-  const platform::DirectoryLock lock(directory);
-  platform::Listing listing = platform::Listing::read(lock.directory());
+  const host::DirectoryLock lock(directory);
+  host::Listing listing = host::Listing::read(lock.directory());
   ListedNames listed(listing);
   Result<EntryList, FileFailure> list =
       openList(board, lock.directory(), directory, listing, listed);

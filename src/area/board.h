@@ -3,8 +3,8 @@
 #include "base/shortfalls.h"
 #include "config/settings.h"
 #include "intake/description_list.h"
-#include "lists/board_lists.h"
-#include "platform/files.h"
+#include "config/board_lists.h"
+#include "host/files.h"
 
 namespace kavren {
 
@@ -16,7 +16,7 @@ struct Board {
   DescriptionList& tics;
   DescriptionList& dscs;
   Shortfalls& shortfalls;
-  platform::ReplacedDirectories& replaced;  // the directories of the lists the pass replaced
+  host::ReplacedDirectories& replaced;  // the directories of the lists the pass replaced
 };
 
 }  // namespace kavren

@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
-#include "area/entry_name.h"
+#include "filesbbs/entry_name.h"
 #include "base/failure.h"
-#include "platform/build_rules.h"
-#include "platform/runtime.h"
+#include "host/build_rules.h"
+#include "host/runtime.h"
 
 namespace kavren {
 
@@ -69,23 +69,23 @@ std::string entryText(std::string_view head, const DescriptionLines& lines,
 }
 
 // A temporary list that could not be filled is removed: the list stays as it was.
-Done abandoned(std::unique_ptr<platform::OutputFile>& file, const Text& temp, Failure why) {
+Done abandoned(std::unique_ptr<host::OutputFile>& file, const Text& temp, Failure why) {
   file.reset();
-  static_cast<void>(platform::deleteFile(temp));
+  static_cast<void>(host::deleteFile(temp));
   return why;
 }
 
 }  // namespace
 
-EntryList::EntryList(std::unique_ptr<platform::OutputFile> file, platform::LineStyle style,
+EntryList::EntryList(std::unique_ptr<host::OutputFile> file, host::LineStyle style,
                      bool lastLineOpen)
     : file_(std::move(file)), style_(style), lastLineOpen_(lastLineOpen) {}
 
-EntryList::EntryList(Splice splice, platform::LineStyle style, bool lastLineOpen)
+EntryList::EntryList(Splice splice, host::LineStyle style, bool lastLineOpen)
     : splice_(std::move(splice)), style_(style), lastLineOpen_(lastLineOpen) {}
 
 Done EntryList::startSplice() {
-  auto created = platform::OutputFile::create(splice_->temp);
+  auto created = host::OutputFile::create(splice_->temp);
   if (!created) return created.failure();
   file_ = std::move(*created);
   if (Done copied = file_->copyFrom(splice_->list, 0, splice_->at); !copied) {
@@ -94,11 +94,11 @@ Done EntryList::startSplice() {
   return done();
 }
 
-Done EntryList::finish(platform::ReplacedDirectories& replaced) {
+Done EntryList::finish(host::ReplacedDirectories& replaced) {
   if (!splice_ || !file_) return done();
   Done ended = file_->copyFrom(splice_->list, splice_->at);
   if (ended) ended = file_->finish();
-  if (ended) ended = platform::replaceFile(splice_->temp, splice_->list, replaced);
+  if (ended) ended = host::replaceFile(splice_->temp, splice_->list, replaced);
   if (!ended) return abandoned(file_, splice_->temp, ended.failure());
   file_.reset();
   return done();
@@ -123,11 +123,11 @@ std::string nameColumn(std::string_view name) {
 
 Text writeEntry(const NewFile& file, const Board& board, EntryList& list, DescriptionLines& lines) {
   lines.clear();
-  const platform::PathParts parts = platform::splitPath(file.path);
+  const host::PathParts parts = host::splitPath(file.path);
   const Text fileName = parts.name + parts.extension;
   if (HeldBack heldBack = gatherDescription(file, fileName, parts.extension, board, lines)) {
     board.shortfalls.add(
-        platform::cannotBeLine(file.hostPath, "entered in FILES.BBS this run", *heldBack));
+        host::cannotBeLine(file.hostPath, "entered in FILES.BBS this run", *heldBack));
     return Text(*heldBack);
   }
 
@@ -139,7 +139,7 @@ Text writeEntry(const NewFile& file, const Board& board, EntryList& list, Descri
   if (const Done written = list.write(entryText(head, lines, board.settings, list.lineEnd()));
       !written) {
     board.shortfalls.add(
-        platform::cannotBeLine(file.hostPath, "entered in FILES.BBS", written.failure().error));
+        host::cannotBeLine(file.hostPath, "entered in FILES.BBS", written.failure().error));
     return "Entry could not be written";
   }
   return lines.empty() ? board.settings.defaultDescription : Text("Description extracted");

@@ -10,8 +10,8 @@
 #include "area/board.h"
 #include "base/result.h"
 #include "base/text.h"
-#include "platform/files.h"
-#include "platform/reading.h"
+#include "host/files.h"
+#include "host/reading.h"
 
 namespace kavren {
 
@@ -29,23 +29,23 @@ class EntryList {
  public:
   // `lastLineOpen`: the list ends in a line without its line end, which the first entry
   // supplies so that it does not run on in that line.
-  EntryList(std::unique_ptr<platform::OutputFile> file, platform::LineStyle style,
+  EntryList(std::unique_ptr<host::OutputFile> file, host::LineStyle style,
             bool lastLineOpen);
-  EntryList(Splice splice, platform::LineStyle style, bool lastLineOpen);
+  EntryList(Splice splice, host::LineStyle style, bool lastLineOpen);
 
-  std::string_view lineEnd() const { return platform::lineEnd(style_); }
+  std::string_view lineEnd() const { return host::lineEnd(style_); }
   // Writes one whole entry in a single write; a failure when it did not reach the list.
   Done write(std::string_view entry);
   // Ends the entries: a spliced list replaces the old one now, its directory added to
   // `replaced`. A failure when that failed; the list then stays as it was.
-  Done finish(platform::ReplacedDirectories& replaced);
+  Done finish(host::ReplacedDirectories& replaced);
 
  private:
   Done startSplice();
 
-  std::unique_ptr<platform::OutputFile> file_;
+  std::unique_ptr<host::OutputFile> file_;
   std::optional<Splice> splice_;
-  platform::LineStyle style_;
+  host::LineStyle style_;
   bool lastLineOpen_;
 };
 

@@ -7,8 +7,8 @@
 
 #include "base/path.h"
 #include "config/token_reader.h"
-#include "platform/build_rules.h"
-#include "platform/runtime.h"
+#include "host/build_rules.h"
+#include "host/runtime.h"
 
 namespace kavren {
 
@@ -39,7 +39,7 @@ Refused readFlagMove(TokenReader& reader, bool& flag, std::string_view moveWord,
 
 Refused readMaxDescriptionLines(TokenReader& reader, std::int32_t& lines) {
   Text text = reader.readLine(LineCase::asWritten);
-  std::int32_t stored = platform::storedMaxDescriptionLines(convertNumber(text));
+  std::int32_t stored = host::storedMaxDescriptionLines(convertNumber(text));
   if (stored > 0) lines = stored;
   return refusedUnless(stored > 0, text);
 }
@@ -138,7 +138,7 @@ Settings defaultSettings(const Text& areaList, const Text& arcList) {
   Settings settings;
   settings.areaList = areaList;
   settings.arcList = arcList;
-  settings.maxDescriptionLines = platform::defaultMaxDescriptionLines();
+  settings.maxDescriptionLines = host::defaultMaxDescriptionLines();
   return settings;
 }
 
@@ -162,7 +162,7 @@ Settings readSettings(std::string_view path, Settings settings,
 
 Text completeListPath(std::string_view path) {
   if (directoryLength(path) != 0) return Text(path);
-  const Text own = platform::ownPath();
+  const Text own = host::ownPath();
   return Text(own.view().substr(0, directoryLength(own))) + path;
 }
 

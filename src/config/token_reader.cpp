@@ -55,7 +55,7 @@ class Gathered {
   // The stream's buffered bytes up to the first that `stops`, read at once: what reading them
   // one by one would add, none of them being a line end the style is decided by. Those beyond
   // the room left are read and dropped.
-  void addBuffered(platform::ByteStream& stream, const std::array<bool, 256>& stops,
+  void addBuffered(host::ByteStream& stream, const std::array<bool, 256>& stops,
                    LineCase lineCase) {
     const std::string_view ahead = stream.buffered();
     const auto* bytes = reinterpret_cast<const unsigned char*>(ahead.data());

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "base/text.h"
-#include "platform/reading.h"
+#include "host/reading.h"
 
 namespace kavren {
 
@@ -40,7 +40,7 @@ class TokenReader {
   unsigned char next();
   void skipSeparators(unsigned char& c);
 
-  platform::ByteStream stream_;
+  host::ByteStream stream_;
   std::array<char, Text::limit> word_;
   bool styleKnown_ = false;
   bool lfStyle_ = false;

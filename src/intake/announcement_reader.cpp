@@ -4,8 +4,8 @@
 #include <string>
 
 #include "base/path.h"
-#include "platform/listed_directory.h"
-#include "platform/runtime.h"
+#include "host/listed_directory.h"
+#include "host/runtime.h"
 
 namespace kavren {
 
@@ -24,10 +24,10 @@ DescriptionRecord readAnnouncement(const Result<int>& opened, const Text& source
 
 }  // namespace
 
-void readAnnouncements(const Text& directory, const platform::Listing& listing,
+void readAnnouncements(const Text& directory, const host::Listing& listing,
                        std::string_view wildcard, AnnouncementWord take, DescriptionList& records) {
-  const platform::ListedDirectory listed(listing);
-  listing.forEachMatch(wildcard, platform::SearchMask::files, [&](const platform::Match& match) {
+  const host::ListedDirectory listed(listing);
+  listing.forEachMatch(wildcard, host::SearchMask::files, [&](const host::Match& match) {
     // One more record would end the run before the clean-up, every night alike.
     if (records.full()) {
       records.leaveUnread(1);
@@ -43,7 +43,7 @@ std::string unreadLine(const DescriptionList& records, std::string_view kind) {
 }
 
 void reportUnread(const DescriptionList& records, std::string_view kind) {
-  if (records.unread() > 0) platform::writeLine(unreadLine(records, kind));
+  if (records.unread() > 0) host::writeLine(unreadLine(records, kind));
 }
 
 }  // namespace kavren

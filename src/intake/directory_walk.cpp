@@ -11,13 +11,13 @@ namespace kavren {
 namespace {
 
 void walk(const Text& directory, const DirectoryVisit& visit, std::set<std::string>& visited) {
-  platform::Listing listing = platform::Listing::read(directory);
+  host::Listing listing = host::Listing::read(directory);
   const std::string& host = listing.hostDirectory();
   if (!host.empty() && !visited.insert(host).second) return;
   visit(directory, listing);
   // Hidden entries, "." and ".." among them, never appear in a listing.
-  for (const platform::Match& match :
-       listing.matches("*.*", platform::SearchMask::filesAndDirectories)) {
+  for (const host::Match& match :
+       listing.matches("*.*", host::SearchMask::filesAndDirectories)) {
     if (!match.directory || match.throughLink) continue;
     if (std::optional<Text> subdirectory = joinWholePath(directory, match.name)) {
       walk(directoryPrefix(*subdirectory), visit, visited);

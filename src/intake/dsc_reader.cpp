@@ -2,8 +2,8 @@
 
 #include "intake/announcement_reader.h"
 #include "intake/directory_walk.h"
-#include "platform/build_rules.h"
-#include "platform/listing.h"
+#include "host/build_rules.h"
+#include "host/listing.h"
 
 namespace kavren {
 
@@ -11,7 +11,7 @@ namespace {
 
 // The last component of an OUT FILE path, as the build's path split leaves it.
 Text outFileName(const Text& path) {
-  platform::PathParts parts = platform::splitPath(path);
+  host::PathParts parts = host::splitPath(path);
   return parts.name + parts.extension;
 }
 
@@ -30,7 +30,7 @@ bool takeDscWord(std::string_view word, TokenReader& reader, Announcement& said)
 }  // namespace
 
 void scanDscTree(const Text& directory, DescriptionList& dscs) {
-  walkTree(directory, [&](const Text& visited, const platform::Listing& listing) {
+  walkTree(directory, [&](const Text& visited, const host::Listing& listing) {
     readAnnouncements(visited, listing, "*.DSC", takeDscWord, dscs);
   });
   reportUnread(dscs, "DSC");

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "platform/paths.h"
-#include "platform/runtime.h"
+#include "host/paths.h"
+#include "host/runtime.h"
 
 namespace kavren {
 
@@ -48,11 +48,11 @@ StepText textOf(FileStep step) {
 std::string failureLine(const FileFailure& failure) {
   // A path too long for the host is shown whole, as kavren named it: the host would cut it.
   const std::string host =
-      failure.step == FileStep::tooLong ? std::string() : platform::hostPath(failure.file);
+      failure.step == FileStep::tooLong ? std::string() : host::hostPath(failure.file);
   const std::string_view file = host.empty() ? failure.file.view() : std::string_view(host);
   const StepText text = textOf(failure.step);
-  if (!text.reason.empty()) return platform::cannotBeLine(file, text.done, text.reason);
-  return platform::cannotBeLine(file, text.done, failure.failure.error);
+  if (!text.reason.empty()) return host::cannotBeLine(file, text.done, text.reason);
+  return host::cannotBeLine(file, text.done, failure.failure.error);
 }
 
 }  // namespace kavren

@@ -1,9 +1,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/build_rules.h"
-#include "platform/files.h"
-#include "platform/runtime.h"
+#include "host/build_rules.h"
+#include "host/files.h"
+#include "host/runtime.h"
 #include "run/command_line.h"
 #include "run/program.h"
 #include "run/setup_check.h"
@@ -19,7 +19,7 @@ int printAnswer(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string_view name = kavren::platform::programName();
+  const std::string_view name = kavren::host::programName();
   // The texts are answered before start(), which already looks at the disk.
   switch (kavren::readCommandLine(argc, argv)) {
     case kavren::Request::usage:
@@ -30,15 +30,15 @@ int main(int argc, char** argv) {
       std::fputs(kavren::usageText(name).c_str(), stderr);
       return misuseStatus;
     case kavren::Request::check:
-      kavren::platform::start(argv[0]);
+      kavren::host::start(argv[0]);
       return kavren::checkSetup();
     case kavren::Request::preview:
-      kavren::platform::start(argv[0]);
-      kavren::platform::previewWrites();
+      kavren::host::start(argv[0]);
+      kavren::host::previewWrites();
       return kavren::runProgram();
     case kavren::Request::run:
       break;
   }
-  kavren::platform::start(argv[0]);
+  kavren::host::start(argv[0]);
   return kavren::runProgram();
 }

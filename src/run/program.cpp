@@ -10,10 +10,10 @@
 #include "intake/description_list.h"
 #include "intake/dsc_reader.h"
 #include "intake/tic_reader.h"
-#include "lists/board_lists.h"
-#include "platform/files.h"
-#include "platform/paths.h"
-#include "platform/runtime.h"
+#include "config/board_lists.h"
+#include "host/files.h"
+#include "host/paths.h"
+#include "host/runtime.h"
 #include "run/companions.h"
 #include "run/failure_line.h"
 #include "run/version.h"
@@ -23,10 +23,10 @@ namespace kavren {
 namespace {
 
 void writeBanner() {
-  platform::writeLine("");
-  platform::writeLine("Ombrelist V" + std::string(version) +
+  host::writeLine("");
+  host::writeLine("Ombrelist V" + std::string(version) +
                       " - keeps the FILES.BBS lists of the file areas");
-  platform::writeLine(std::string(72, '-'));
+  host::writeLine(std::string(72, '-'));
 }
 
 // Where the run started, kept when it moves to the TEMP directory.
@@ -36,19 +36,19 @@ struct StartPlace {
 };
 
 StartPlace moveToTemp(const Text& temp) {
-  StartPlace start{platform::currentDirectory(), platform::currentDrive()};
+  StartPlace start{host::currentDirectory(), host::currentDrive()};
   if (temp.size() >= 2 && temp[1] == ':') {
     // No case folding: a lower-case letter names no drive and leaves the current one.
     int drive = static_cast<unsigned char>(temp[0]) - 'A';
-    if (drive >= 0) platform::selectDrive(drive);
+    if (drive >= 0) host::selectDrive(drive);
   }
-  platform::changeDirectory(temp);
+  host::changeDirectory(temp);
   return start;
 }
 
 void returnTo(const StartPlace& start) {
-  platform::selectDrive(start.drive);
-  platform::changeDirectory(Text("\\") + start.directory);
+  host::selectDrive(start.drive);
+  host::changeDirectory(Text("\\") + start.directory);
 }
 
 // A board file that cannot be handled stops the run where it stands: no further area, no
@@ -59,7 +59,7 @@ constexpr int shortfallStatus = 3;
 
 // The status of a run that ended here, after the shortfalls went to standard error.
 int endWith(int status, const Shortfalls& shortfalls) {
-  for (const std::string& line : shortfalls.lines()) platform::writeErrorStream(line);
+  for (const std::string& line : shortfalls.lines()) host::writeErrorStream(line);
   if (status == 0 && shortfalls.any()) return shortfallStatus;
   return status;
 }
@@ -78,7 +78,7 @@ int runProgram() {
   DescriptionList dscs;
   Shortfalls shortfalls;
 
-  const CompanionFiles companions = companionFiles(platform::ownPath());
+  const CompanionFiles companions = companionFiles(host::ownPath());
   const Settings settings =
       readSettings(companions.settings, defaultSettings(companions.areaList, companions.arcList));
   if (!loadLists(settings, areas, archivers)) return endWith(endedEarlyStatus, shortfalls);
@@ -88,17 +88,17 @@ int runProgram() {
   if (tics.unread() > 0) shortfalls.add(unreadLine(tics, "TIC"));
   if (dscs.unread() > 0) shortfalls.add(unreadLine(dscs, "DSC"));
 
-  const Text temp = platform::environment("TEMP");
+  const Text temp = host::environment("TEMP");
   std::optional<StartPlace> start;
   if (!temp.empty()) start = moveToTemp(temp);
 
   // Flushed before an announcement goes, so that no description is lost with its list's
   // rename; on an early end, as it goes.
-  platform::ReplacedDirectories replaced;
+  host::ReplacedDirectories replaced;
   Board board{settings, areas, archivers, tics, dscs, shortfalls, replaced};
   for (const auto& [area, unused] : areas) {
     if (const FileDone processed = processArea(area, board); !processed) {
-      platform::writeErrorLine(failureLine(processed.failure()));
+      host::writeErrorLine(failureLine(processed.failure()));
       return endWith(endedEarlyStatus, shortfalls);
     }
   }

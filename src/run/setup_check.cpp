@@ -8,12 +8,12 @@
 
 #include "base/path.h"
 #include "config/settings.h"
-#include "lists/board_lists.h"
-#include "platform/archive_reading.h"
-#include "platform/listing.h"
-#include "platform/paths.h"
-#include "platform/process.h"
-#include "platform/runtime.h"
+#include "config/board_lists.h"
+#include "host/archive_reading.h"
+#include "host/listing.h"
+#include "host/paths.h"
+#include "host/process.h"
+#include "host/runtime.h"
 #include "run/companions.h"
 
 namespace kavren {
@@ -22,9 +22,9 @@ namespace {
 
 class Report {
  public:
-  void note(std::string_view line) { platform::writeLine(line); }
+  void note(std::string_view line) { host::writeLine(line); }
   void mistake(std::string_view line) {
-    platform::writeLine("Error : " + std::string(line));
+    host::writeLine("Error : " + std::string(line));
     mistakes_ = true;
   }
   bool anyMistake() const { return mistakes_; }
@@ -35,7 +35,7 @@ class Report {
 
 // A path as a sysop finds it on disk; as kavren wrote it when it maps to no host path.
 std::string shown(std::string_view path) {
-  const std::string host = platform::hostPath(path);
+  const std::string host = host::hostPath(path);
   return host.empty() ? std::string(path) : host;
 }
 
@@ -45,7 +45,7 @@ std::string atLine(std::string_view path, std::size_t number) {
 }
 
 bool fileAt(std::string_view path) {
-  return !platform::search(path, platform::SearchMask::files).empty();
+  return !host::search(path, host::SearchMask::files).empty();
 }
 
 std::string withoutTrailingSeparator(std::string_view path) {
@@ -100,22 +100,22 @@ void checkArchivers(Report& report, const Settings& settings) {
   for (const ListLine& line : *commands) {
     const auto where = [&] { return atLine(settings.arcList, line.number); };
     if (namesBuiltInReader(line.text)) {
-      if (!platform::archiveReaderBuilt()) {
+      if (!host::archiveReaderBuilt()) {
         report.mistake(where() + "no built-in archive reader in this build");
       }
       continue;
     }
     runsPrograms = true;
     const std::string program(commandProgram(line.text));
-    if (!platform::programFound(program)) report.mistake(where() + program + " not found on PATH");
+    if (!host::programFound(program)) report.mistake(where() + program + " not found on PATH");
   }
   if (!runsPrograms) return;
-  const Text interpreter = platform::commandInterpreter();
+  const Text interpreter = host::commandInterpreter();
   if (interpreter.empty()) {
     report.mistake("COMSPEC not set: no archiver can start");
   } else if (!fileAt(interpreter)) {
     report.mistake("COMSPEC " + interpreter.str() + " not found: no archiver can start");
-  } else if (platform::environment("COMSPEC").empty()) {
+  } else if (host::environment("COMSPEC").empty()) {
     report.note("COMSPEC not set: the archivers run with " + shown(interpreter));
   } else {
     report.note("COMSPEC: " + shown(interpreter));
@@ -126,8 +126,8 @@ void checkArchivers(Report& report, const Settings& settings) {
 // value `value` is.
 void checkDirectory(Report& report, std::string_view key, const Text& directory,
                     std::string_view value) {
-  const std::string host = platform::hostPath(directory);
-  if (platform::directoryAt(withoutTrailingSeparator(host))) {
+  const std::string host = host::hostPath(directory);
+  if (host::directoryAt(withoutTrailingSeparator(host))) {
     report.note(std::string(key) + ": " + host);
   } else {
     report.mistake(std::string(key) + " " + std::string(value) + " not found");
@@ -139,7 +139,7 @@ void checkSetting(Report& report, std::string_view key, const Text& directory) {
 }
 
 void checkEnvironment(Report& report) {
-  const Text temp = platform::environment("TEMP");
+  const Text temp = host::environment("TEMP");
   if (temp.empty()) {
     report.note("TEMP not set: the archivers work in the directory the run starts in");
   } else {
@@ -148,7 +148,7 @@ void checkEnvironment(Report& report) {
   bool mapped = false;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     const std::string variable = "KAVREN_DRIVE_" + std::string(1, letter);
-    const Text root = platform::environment(variable);
+    const Text root = host::environment(variable);
     if (root.empty()) continue;
     mapped = true;
     checkDirectory(report, variable, Text(std::string(1, letter) + ":\\"), root);
@@ -160,7 +160,7 @@ void checkEnvironment(Report& report) {
 
 int checkSetup() {
   Report report;
-  const Text own = platform::ownPath();
+  const Text own = host::ownPath();
   report.note("Companion files looked for beside " + own.str() +
               " (a link to the program per board reads the files beside the link)");
   const CompanionFiles companions = companionFiles(own);

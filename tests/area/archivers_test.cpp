@@ -15,7 +15,7 @@
 
 #include "area/archive_extraction.h"
 #include "area/area_test_support.h"
-#include "lists/board_lists.h"
+#include "config/board_lists.h"
 #include "support/archive_makers.h"
 
 namespace kavren {

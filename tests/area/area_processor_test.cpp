@@ -15,8 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "area/area_test_support.h"
-#include "platform/host.h"
-#include "platform/listing.h"
+#include "host/native.h"
+#include "host/listing.h"
 
 namespace kavren {
 namespace {
@@ -61,10 +61,10 @@ class AreaProcessorTest : public ::testing::Test {
   }
   // The same into `lines`, and what the pass handed back.
   FileDone process(std::vector<std::string>& lines) {
-    platform::host::flushOutput();
+    host::native::flushOutput();
     ::testing::internal::CaptureStdout();
     FileDone processed = processArea(Text(area()), board.board);
-    platform::host::flushOutput();
+    host::native::flushOutput();
     const std::string screen = ::testing::internal::GetCapturedStdout();
     for (std::size_t start = 0, end; (end = screen.find("\r\n", start)) != std::string::npos;
          start = end + 2) {
@@ -100,7 +100,7 @@ TEST_F(AreaProcessorTest, LargeAreaKeepsAndDropsItsEntriesAsASmallOne) {
     }
   }
   writeFile(inArea("FILES.BBS"), list);
-  ASSERT_TRUE(platform::Listing::read(scratch.path("Area")).outgrowsCache());
+  ASSERT_TRUE(host::Listing::read(scratch.path("Area")).outgrowsCache());
   EXPECT_EQ(process(), screen);
   EXPECT_EQ(readFile(inArea("FILES.BBS")), kept);
 }

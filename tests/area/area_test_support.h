@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "area/area_processor.h"
-#include "platform/host_state.h"
+#include "host/host_state.h"
 #include "support/scratch.h"
 
 namespace kavren::testing {
@@ -23,7 +23,7 @@ struct TestBoard {
   DescriptionList tics;
   DescriptionList dscs;
   Shortfalls shortfalls;
-  platform::ReplacedDirectories replaced;
+  host::ReplacedDirectories replaced;
   Board board{settings, areas, archivers, tics, dscs, shortfalls, replaced};
 
   void addArchiver(const std::string& extension, const std::string& command) {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "area/area_test_support.h"
-#include "platform/result_support.h"
+#include "host/result_support.h"
 
 namespace kavren {
 namespace {
@@ -21,11 +21,11 @@ class EntryWriterTest : public ::testing::Test {
  protected:
   // Writes the entry of area/NAME (with these bytes) into a fresh list; returns the list.
   std::string entryOf(const std::string& name, const std::string& bytes = "",
-                      platform::LineStyle style = platform::LineStyle::crlf,
+                      host::LineStyle style = host::LineStyle::crlf,
                       bool lastLineOpen = false) {
     writeFile(scratch.path("area/" + name), bytes);
     EntryList list(
-        testing::openedFile(platform::OutputFile::create(scratch.path("area/FILES.BBS"))), style,
+        testing::openedFile(host::OutputFile::create(scratch.path("area/FILES.BBS"))), style,
         lastLineOpen);
     const NewFile file{Text(scratch.path("area") + "\\" + name), scratch.path("area/" + name),
                        Text(name)};
@@ -147,14 +147,14 @@ TEST_F(EntryWriterTest, LongNameStaysWholeAndItsExtensionSelects) {
 
 TEST_F(EntryWriterTest, WritesInTheListStyleAndEndsAnOpenLastLineFirst) {
   board.addArchiver("ZIP", "cp");
-  EXPECT_EQ(entryOf("FOO.ZIP", "a\r\nb\r\n", platform::LineStyle::lf, true),
+  EXPECT_EQ(entryOf("FOO.ZIP", "a\r\nb\r\n", host::LineStyle::lf, true),
             "\nFOO.ZIP      [00] a\n" + std::string(36, ' ') + "b\n");
 }
 
 TEST_F(EntryWriterTest, OpenLastLineIsEndedOnceBeforeTheFirstEntry) {
   writeFile(scratch.path("area/FILES.BBS"), "OLD.ZIP  open");
-  EntryList list(testing::openedFile(platform::OutputFile::append(scratch.path("area/FILES.BBS"))),
-                 platform::LineStyle::crlf, true);
+  EntryList list(testing::openedFile(host::OutputFile::append(scratch.path("area/FILES.BBS"))),
+                 host::LineStyle::crlf, true);
   for (const std::string name : {"A.ZIP", "B.ZIP"}) {
     writeFile(scratch.path("area/" + name), "");
     writeEntry({Text(scratch.path("area") + "\\" + name), scratch.path("area/" + name), Text(name)},
@@ -169,7 +169,7 @@ TEST_F(EntryWriterTest, EntryThatCannotBeWrittenIsShownSo) {
   // A spliced list whose temporary list cannot be made.
   writeFile(scratch.path("area/FILES.BBS"), "OLD.ZIP  old\r\n\x1a");
   EntryList list(Splice{Text(scratch.path("area/FILES.BBS")), Text(scratch.path("none/TMP")), 14},
-                 platform::LineStyle::crlf, false);
+                 host::LineStyle::crlf, false);
   EXPECT_EQ(
       writeEntry({"\\DEV\\FOO.ZIP", "/dev/FOO.ZIP", "FOO.ZIP"}, board.board, list, lines).str(),
       "Entry could not be written");

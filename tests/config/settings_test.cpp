@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/runtime.h"
+#include "host/runtime.h"
 #include "support/scratch.h"
 
 namespace kavren {
@@ -25,7 +25,7 @@ Settings readFrom(const ScratchDir& scratch, const std::string& bytes) {
 
 // The program's own directory, as completeListPath puts it in front.
 std::string ownDirectory() {
-  std::string own = platform::ownPath().str();
+  std::string own = host::ownPath().str();
   return own.substr(0, own.find_last_of("\\/:") + 1);
 }
 

@@ -1,0 +1,91 @@
+// Standard output as every host gives it: gathered for large writes (line by line to a
+// terminal), and written out before every end of the run; the run's error lines.
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "host/build.h"
+#include "host/native.h"
+#include "host/runtime.h"
+
+namespace kavren::host {
+
+namespace {
+
+std::string output;
+bool outputToTerminal = false;
+// Standard output carries a line per file of every area: it goes out in large writes.
+constexpr std::size_t outputChunk = std::size_t{64} * 1024;
+
+// Names and descriptions come from outside: a control byte in one must not reach the sysop's
+// terminal or log, where an escape sequence could rewrite what the screen shows.
+void appendShown(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    output.push_back(byte < ' ' || byte == 127 ? '?' : c);
+  }
+}
+
+void queueOutput(std::string_view text, std::string_view end) {
+  native::checkInterrupt();
+  appendShown(text);
+  output.append(end);
+  if (outputToTerminal || output.size() >= outputChunk) native::flushOutput();
+}
+
+}  // namespace
+
+namespace native {
+
+void flushOutput() {
+  writeAll(1, output);
+  output.clear();
+}
+
+void startOutput(bool toTerminal) {
+  outputToTerminal = toTerminal;
+  static bool flushAtExit = std::atexit(flushOutput) == 0;
+  (void)flushAtExit;
+}
+
+}  // namespace native
+
+[[gnu::noinline]] void runtimeFailure(int code) {
+  auto address = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
+  native::flushOutput();
+  native::writeAll(build::failureReportDescriptor(), build::failureReport(code, address));
+  std::_Exit(code);
+}
+
+void write(std::string_view text) {
+  queueOutput(text, {});
+}
+void writeLine(std::string_view text) {
+  queueOutput(text, "\r\n");
+}
+
+void flushOutput() {
+  native::flushOutput();
+}
+
+void writeErrorStream(std::string_view line) {
+  native::flushOutput();
+  native::writeAll(2, std::string(line) + "\n");
+}
+
+void writeErrorLine(std::string_view line) {
+  writeLine(line);
+  writeErrorStream(line);
+}
+
+std::string cannotBeLine(std::string_view file, std::string_view done, int error) {
+  return cannotBeLine(file, done, std::string_view(std::strerror(error)));
+}
+
+std::string cannotBeLine(std::string_view file, std::string_view done, std::string_view reason) {
+  return "Error : " + std::string(file) + " cannot be " + std::string(done) + ": " +
+         std::string(reason);
+}
+
+}  // namespace kavren::host

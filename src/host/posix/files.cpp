@@ -1,0 +1,290 @@
+// Writing, replacing and deleting files. The owner write bit stands for the read-only
+// attribute and is checked here, since root may write any file.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "host/files.h"
+#include "host/native.h"
+#include "host/listing.h"
+#include "host/paths.h"
+#include "host/posix/posix_host.h"
+
+namespace kavren::host {
+
+namespace {
+
+// The status of what stands at the path, a link counting as what it points to; nothing when
+// nothing stands there.
+std::optional<struct stat> statusOf(const native::AtPath& file) {
+  struct stat status;
+  if (fstatat(file.at, file.path.c_str(), &status, 0) == 0 ||
+      fstatat(file.at, file.path.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+    return status;
+  }
+  return std::nullopt;
+}
+
+// Whether the file may be written, emptied, replaced or deleted: neither a directory nor
+// read-only.
+Done writable(const struct stat& status) {
+  if (S_ISDIR(status.st_mode)) return Failure{EISDIR};
+  if (native::readOnly(status.st_mode)) return Failure{EACCES};
+  return done();
+}
+
+Done systemCall(int result) {
+  if (result != 0) return Failure{errno};
+  return done();
+}
+
+std::string directoryOf(const std::string& host) {
+  return host.substr(0, host.rfind('/'));
+}
+
+// The names in the directory equal to `name` ignoring case, read from the directory itself.
+std::vector<std::string> spellingsIn(const std::string& host, std::string_view name) {
+  std::vector<std::string> spellings;
+  if (DIR* stream = host.empty() ? nullptr : opendir(host.c_str())) {
+    while (const dirent* entry = readdir(stream)) {
+      if (equalIgnoringCase(entry->d_name, name)) spellings.emplace_back(entry->d_name);
+    }
+    closedir(stream);
+  }
+  return spellings;
+}
+
+Result<int> openFile(const native::AtPath& file, int flags) {
+  const int fd = native::retryInterrupted(
+      [&] { return openat(file.at, file.path.c_str(), flags | O_CLOEXEC, 0666); });
+  if (fd < 0) return Failure{errno};
+  return fd;
+}
+
+// Read and write: a rewritten list goes on as the list, and its end may be read for an append.
+constexpr int createFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
+
+// Tried first without looking: mostly nothing stands at the name.
+Result<int> createAt(const native::AtPath& file) {
+  Result<int> created = openFile(file, createFlags);
+  if (created || created.failure().error != EEXIST) return created;
+  struct stat status;
+  if (fstatat(file.at, file.path.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (Done allowed = writable(status); !allowed) return allowed.failure();
+    if (Done removed = systemCall(unlinkat(file.at, file.path.c_str(), 0)); !removed) {
+      return removed.failure();
+    }
+  }
+  return openFile(file, createFlags);
+}
+
+Result<int> openExistingAt(const native::AtPath& file) {
+  constexpr int flags = O_RDWR | O_NOFOLLOW;
+  Result<int> fd = openFile(file, flags | O_NONBLOCK);
+  if (!fd) return fd.failure();
+  struct stat status;
+  Done allowed = systemCall(fstat(*fd, &status));
+  if (allowed && !S_ISREG(status.st_mode)) allowed = Failure{EINVAL};
+  if (allowed) allowed = writable(status);
+  if (!allowed) {
+    close(*fd);
+    return allowed.failure();
+  }
+  fcntl(*fd, F_SETFL, flags);
+  return fd;
+}
+
+// Replaces the target by the replacement, both in the directory of `directory` (host path),
+// which is to be flushed after the rename.
+Done replaceAt(const native::AtPath& replacement, const native::AtPath& target,
+               const std::string& directory, ReplacedDirectories& replaced) {
+  const std::optional<struct stat> status = statusOf(target);
+  if (status) {
+    if (Done allowed = writable(*status); !allowed) return allowed;
+  }
+  if (native::previewing()) return done();
+  if (status) {
+    const char* from = replacement.path.c_str();
+    struct stat own;
+    if (fstatat(replacement.at, from, &own, 0) != 0) return Failure{errno};
+    // Run as root, the new list must not pass to root: the board could no longer write it.
+    // Without root the owner is kavren's own and chown is refused: nothing to keep then.
+    if ((own.st_uid != status->st_uid || own.st_gid != status->st_gid) &&
+        fchownat(replacement.at, from, status->st_uid, status->st_gid, 0) != 0 && errno != EPERM) {
+      return Failure{errno};
+    }
+    if ((own.st_mode & 07777) != (status->st_mode & 07777)) {
+      if (Done kept = systemCall(fchmodat(replacement.at, from, status->st_mode & 07777, 0));
+          !kept) {
+        return kept;
+      }
+    }
+  }
+  if (Done renamed = systemCall(
+          renameat(replacement.at, replacement.path.c_str(), target.at, target.path.c_str()));
+      !renamed) {
+    return renamed;
+  }
+  replaced.add(directory);
+  return done();
+}
+
+}  // namespace
+
+namespace native {
+
+Result<int> createFile(const std::string& hostPath) {
+  return createAt(atPath(hostPath));
+}
+
+Result<int> createInDirectory(const Directory& directory, std::string_view name) {
+  return createAt(inDirectory(directory, name));
+}
+
+// An existing file opened for writing, nothing emptied; for a new one, the directory's
+// permission, as creating the file would ask it.
+Done mayCreate(const std::string& hostPath) {
+  if (std::optional<struct stat> status = statusOf(atPath(hostPath))) {
+    if (Done allowed = writable(*status); !allowed) return allowed;
+    Result<int> fd = openFile(atPath(hostPath), O_WRONLY);
+    if (!fd) return fd.failure();
+    return closeFile(*fd);
+  }
+  const std::size_t slash = hostPath.rfind('/');
+  const std::string directory = slash == 0 ? "/" : hostPath.substr(0, slash);
+  struct stat status;
+  if (stat(directory.c_str(), &status) != 0) return Failure{errno};
+  if (!S_ISDIR(status.st_mode)) return Failure{ENOTDIR};
+  return systemCall(access(directory.c_str(), W_OK | X_OK));
+}
+
+Result<int> openExisting(const std::string& hostPath) {
+  return openExistingAt(atPath(hostPath));
+}
+
+Result<int> openExistingInDirectory(const Directory& directory, std::string_view name) {
+  return openExistingAt(inDirectory(directory, name));
+}
+
+// A descriptor follows its file through a rename.
+void closeBeforeRename(int& /*fd*/) {}
+
+Result<std::uint64_t> fileSize(int fd) {
+  struct stat status;
+  if (fstat(fd, &status) != 0) return Failure{errno};
+  return static_cast<std::uint64_t>(status.st_size);
+}
+
+Result<std::size_t> readAt(int fd, unsigned char* buffer, std::size_t size, std::uint64_t offset) {
+  const ssize_t got =
+      retryInterrupted([&] { return pread(fd, buffer, size, static_cast<off_t>(offset)); });
+  if (got < 0) return Failure{errno};
+  return static_cast<std::size_t>(got);
+}
+
+Result<std::size_t> writeAt(int fd, std::string_view bytes, std::uint64_t offset) {
+  const ssize_t written = retryInterrupted(
+      [&] { return pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)); });
+  if (written < 0) return Failure{errno};
+  return static_cast<std::size_t>(written);
+}
+
+Done truncateFile(int fd, std::uint64_t size) {
+  return systemCall(ftruncate(fd, static_cast<off_t>(size)));
+}
+
+Done syncFile(int fd) {
+  return systemCall(fsync(fd));
+}
+
+Done deleteFileAt(int directory, const std::string& name) {
+  checkInterrupt();
+  const std::optional<struct stat> status = statusOf(AtPath{directory, name});
+  if (!status) return Failure{ENOENT};
+  if (Done allowed = writable(*status); !allowed || previewing()) return allowed;
+  return systemCall(unlinkat(directory, name.c_str(), 0));
+}
+
+}  // namespace native
+
+Done deleteFile(std::string_view path) {
+  std::string host = hostPath(path);
+  if (host.empty()) return Failure{ENOENT};
+  return native::deleteFileAt(AT_FDCWD, host);
+}
+
+Result<ListPlace, FileStep> placeList(const Listing& listing, std::string_view name) {
+  const std::string& host = listing.hostDirectory();
+  std::optional<std::vector<std::string>> known = listing.storedSpellings(name);
+  const std::vector<std::string> spellings = known ? std::move(*known) : spellingsIn(host, name);
+  if (spellings.empty()) return ListPlace{native::joinHost(host, name)};
+  if (spellings.size() > 1) return FileStep::ambiguous;
+  const std::string path = native::joinHost(host, spellings.front());
+  struct stat status;
+  if (lstat(path.c_str(), &status) != 0) return ListPlace{path};
+  if (S_ISREG(status.st_mode)) return ListPlace{path, true};
+  if (!S_ISLNK(status.st_mode)) return FileStep::notRegular;
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return FileStep::linkNowhere;
+  ListPlace target{resolved, true, true};
+  std::free(resolved);
+  if (stat(target.hostPath.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return FileStep::notRegular;
+  }
+  return target;
+}
+
+bool sameDirectory(std::string_view first, std::string_view second) {
+  struct stat one;
+  struct stat other;
+  const std::string firstHost = hostPath(first);
+  const std::string secondHost = hostPath(second);
+  return !firstHost.empty() && !secondHost.empty() && stat(firstHost.c_str(), &one) == 0 &&
+         stat(secondHost.c_str(), &other) == 0 && S_ISDIR(one.st_mode) &&
+         one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+Done replaceFile(std::string_view replacement, std::string_view target,
+                 ReplacedDirectories& replaced) {
+  std::string from = hostPath(replacement);
+  std::string to = hostPath(target);
+  if (from.empty() || to.empty()) return Failure{ENOENT};
+  const std::string directory = directoryOf(to);
+  return replaceAt(native::atPath(std::move(from)), native::atPath(std::move(to)), directory, replaced);
+}
+
+Done replaceFile(const Directory& directory, std::string_view replacement, std::string_view target,
+                 ReplacedDirectories& replaced) {
+  if (directory.hostPath().empty()) return Failure{ENOENT};
+  return replaceAt(native::inDirectory(directory, replacement), native::inDirectory(directory, target),
+                   directory.hostPath(), replaced);
+}
+
+// Once for each file system that holds a replaced directory, a flush of all it holds: a flush
+// of each directory waits for the disk once per area. A directory that is gone since has
+// nothing left to flush.
+void ReplacedDirectories::flush() {
+  std::vector<dev_t> flushed;
+  for (const std::string& directory : pending_) {
+    const char* path = directory.empty() ? "/" : directory.c_str();
+    struct stat status;
+    if (stat(path, &status) != 0 || std::ranges::find(flushed, status.st_dev) != flushed.end()) {
+      continue;
+    }
+    flushed.push_back(status.st_dev);
+    const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) continue;
+    syncfs(fd);
+    close(fd);
+  }
+  pending_.clear();
+}
+
+}  // namespace kavren::host

@@ -1,0 +1,136 @@
+// The start of the run, Ctrl-C, the writes of standard output, the environment and the
+// program's own path.
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <new>
+
+#include "base/failure.h"
+#include "host/build.h"
+#include "host/native.h"
+#include "host/posix/posix_host.h"
+#include "host/runtime.h"
+
+extern char** environ;
+
+namespace kavren::host {
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+std::string ownPathAtStart;
+
+extern "C" void onInterrupt(int) {
+  interrupted = 1;
+}
+
+void installInterruptHandling() {
+  struct sigaction action = {};
+  action.sa_handler = build::interruptEndsRun() ? onInterrupt : SIG_IGN;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+void noMemory() {
+  runtimeFailure(failureNoMemory);
+}
+
+// Taken as the run starts, so that a relative invocation is read from where it was made.
+std::string findOwnPath(const char* argv0) {
+  char directory[4096];
+  const char* searchPath = std::getenv("PATH");
+  std::string path =
+      native::locateProgram(argv0 == nullptr ? "" : argv0, searchPath == nullptr ? "" : searchPath,
+                          getcwd(directory, sizeof directory) == nullptr ? "/" : directory);
+  if (path.empty()) {
+    char link[4096];
+    ssize_t length = readlink("/proc/self/exe", link, sizeof link);
+    if (length > 0) path.assign(link, static_cast<std::size_t>(length));
+  }
+  return path;
+}
+
+}  // namespace
+
+namespace native {
+
+bool interruptPending() {
+  return interrupted != 0;
+}
+
+void checkInterrupt() {
+  if (interruptPending()) {
+    flushOutput();
+    _exit(255);
+  }
+}
+
+void writeAll(int stream, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = retryInterrupted([&] { return ::write(stream, bytes.data(), bytes.size()); });
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+std::string locateProgram(std::string_view argv0, std::string_view searchPath,
+                          std::string_view workingDirectory) {
+  auto absolute = [&](std::string_view path) {
+    return path.starts_with('/') ? std::string(path) : joinHost(workingDirectory, path);
+  };
+  if (argv0.empty()) return {};
+  if (argv0.find('/') != std::string_view::npos) return absolute(argv0);
+  while (!searchPath.empty()) {
+    std::size_t colon = searchPath.find(':');
+    std::string_view entry = searchPath.substr(0, colon);
+    std::string candidate = absolute(joinHost(entry.empty() ? "." : entry, argv0));
+    struct stat status;
+    if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+    searchPath.remove_prefix(colon == std::string_view::npos ? searchPath.size() : colon + 1);
+  }
+  return {};
+}
+
+}  // namespace native
+
+void start(const char* argv0) {
+  ownPathAtStart = findOwnPath(argv0);
+  native::readDriveMap();
+  std::set_new_handler(noMemory);
+  // A write beyond the file-size limit must fail like a full disk, not kill the run.
+  signal(SIGXFSZ, SIG_IGN);
+  // A closed standard output (a pipe into `head`) must not end the run part-way.
+  signal(SIGPIPE, SIG_IGN);
+  installInterruptHandling();
+  native::startOutput(isatty(1) == 1);
+}
+
+Text environment(std::string_view name) {
+  native::checkInterrupt();
+  std::string wanted(name);
+  if (const char* value = std::getenv(wanted.c_str())) return Text(value);
+  if (!build::environmentIgnoresCase()) return {};
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string_view variable(*entry);
+    std::size_t equals = variable.find('=');
+    if (equals != std::string_view::npos && equalIgnoringCase(variable.substr(0, equals), name)) {
+      return Text(variable.substr(equals + 1));
+    }
+  }
+  return {};
+}
+
+Text ownPath() {
+  native::checkInterrupt();
+  return Text(ownPathAtStart);
+}
+
+}  // namespace kavren::host

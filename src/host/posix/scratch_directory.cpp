@@ -1,0 +1,145 @@
+// Private directories for the archiver runs on POSIX hosts: made by mkdtemp, read and removed
+// through descriptors, never through a link.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "base/text.h"
+#include "host/native.h"
+#include "host/posix/posix_host.h"
+#include "host/scratch_directory.h"
+
+namespace kavren::host {
+
+namespace {
+
+constexpr int directoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr mode_t ownerOnly = S_IRWXU;
+
+// The names the directory holds, "." and ".." aside; none when it cannot be read.
+std::vector<std::string> namesIn(int directory) {
+  std::vector<std::string> names;
+  const int listed = dup(directory);
+  if (listed < 0) return names;
+  DIR* stream = fdopendir(listed);
+  if (stream == nullptr) {
+    close(listed);
+    return names;
+  }
+  rewinddir(stream);  // the copy shares its position with the descriptor, read before
+  while (const dirent* entry = readdir(stream)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  closedir(stream);
+  return names;
+}
+
+std::optional<struct stat> entryStatus(int directory, const std::string& name) {
+  struct stat status;
+  if (fstatat(directory, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  return status;
+}
+
+// A subdirectory opened without following a link, made readable first where it was not.
+int openSubdirectory(int directory, const std::string& name) {
+  const int fd = openat(directory, name.c_str(), directoryFlags);
+  if (fd >= 0 || errno != EACCES) return fd;
+  fchmodat(directory, name.c_str(), ownerOnly, 0);
+  return openat(directory, name.c_str(), directoryFlags);
+}
+
+// Removes everything in the directory: unlinkat removes a link itself, never what it names.
+void empty(int directory) {
+  fchmod(directory, ownerOnly);  // a read-only directory's entries cannot be removed
+  for (const std::string& name : namesIn(directory)) {
+    const std::optional<struct stat> status = entryStatus(directory, name);
+    if (!status || !S_ISDIR(status->st_mode)) {
+      unlinkat(directory, name.c_str(), 0);
+      continue;
+    }
+    const int subdirectory = openSubdirectory(directory, name);
+    if (subdirectory < 0) continue;
+    empty(subdirectory);
+    close(subdirectory);
+    unlinkat(directory, name.c_str(), AT_REMOVEDIR);
+  }
+}
+
+std::optional<std::string> madeUnder(const std::string& parent) {
+  std::string path = native::joinHost(parent, ".kavren-XXXXXX");
+  if (mkdtemp(path.data()) == nullptr) return std::nullopt;
+  return path;
+}
+
+// The spelling of `name` the directory holds: exactly as written, else the first in byte order
+// that differs only in letter case.
+std::optional<std::string> spellingIn(int directory, std::string_view name) {
+  std::optional<std::string> found;
+  for (std::string& entry : namesIn(directory)) {
+    if (entry == name) return entry;
+    if (equalIgnoringCase(entry, name) && (!found || entry < *found)) found = std::move(entry);
+  }
+  return found;
+}
+
+bool plain(const struct stat& status) {
+  return S_ISREG(status.st_mode) && status.st_nlink == 1;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<ScratchDirectory>> ScratchDirectory::make() {
+  char working[4096];
+  const char* temporary = std::getenv("TMPDIR");
+  std::optional<std::string> path =
+      madeUnder(getcwd(working, sizeof working) != nullptr ? working : ".");
+  if (!path) path = madeUnder(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp");
+  if (!path) return Failure{errno};
+  const int fd = native::retryInterrupted([&] { return open(path->c_str(), directoryFlags); });
+  if (fd < 0) {
+    const Failure failure{errno};
+    rmdir(path->c_str());
+    return failure;
+  }
+  return std::unique_ptr<ScratchDirectory>(new ScratchDirectory(std::move(*path), fd));
+}
+
+ScratchDirectory::ScratchDirectory(std::string path, std::intptr_t handle)
+    : path_(std::move(path)), handle_(handle) {}
+
+ScratchDirectory::~ScratchDirectory() {
+  const int fd = static_cast<int>(handle_);
+  empty(fd);
+  close(fd);
+  // Should the archiver have put a link in its place, rmdir fails on the link.
+  rmdir(path_.c_str());
+}
+
+Result<int> ScratchDirectory::openPlainFile(std::string_view name) const {
+  const int directory = static_cast<int>(handle_);
+  const std::optional<std::string> spelling = spellingIn(directory, name);
+  if (!spelling) return Failure{ENOENT};
+  // Looked at before it is opened: opening a device or a FIFO can act or wait.
+  const std::optional<struct stat> before = entryStatus(directory, *spelling);
+  if (!before || !plain(*before)) return Failure{ENOENT};
+  const int fd = native::retryInterrupted([&] {
+    return openat(directory, spelling->c_str(),
+                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  });
+  if (fd < 0) return Failure{errno};
+  struct stat opened;
+  if (fstat(fd, &opened) != 0 || !plain(opened) || opened.st_ino != before->st_ino) {
+    close(fd);
+    return Failure{ENOENT};
+  }
+  return fd;
+}
+
+}  // namespace kavren::host

@@ -1,0 +1,73 @@
+// Directory locks on Windows: a named mutex for the directory's full path, which the system
+// hands on when its holder ends however it ends, so that no lock file appears in an area.
+
+#include <cstdint>
+#include <cstdio>
+
+#include "host/native.h"
+#include "host/locks.h"
+#include "host/win32/win32_host.h"
+
+namespace kavren::host {
+
+namespace {
+
+// Mutex names are short and hold no backslash: the path, ignoring case, by its FNV-1a hash.
+std::string lockName(std::string_view hostDirectory) {
+  std::uint64_t hash = 14695981039346656037u;
+  for (char c : hostDirectory) {
+    hash = (hash ^ static_cast<unsigned char>(upperCase(c))) * 1099511628211u;
+  }
+  char name[48];
+  std::snprintf(name, sizeof name, "kavren-directory-%016llx",
+                static_cast<unsigned long long>(hash));
+  return name;
+}
+
+// Runs of every session meet in the global namespace; without the right to create there, the
+// session's own namespace is taken.
+HANDLE openMutex(const std::string& name) {
+  if (HANDLE mutex = CreateMutexA(nullptr, FALSE, ("Global\\" + name).c_str())) return mutex;
+  return CreateMutexA(nullptr, FALSE, name.c_str());
+}
+
+// Waits in short steps, so that the build that ends on Ctrl-C ends here too. An abandoned mutex
+// (its holder ended without letting go) is taken as well.
+bool waitFor(HANDLE mutex) {
+  for (;;) {
+    switch (WaitForSingleObject(mutex, 10)) {
+      case WAIT_OBJECT_0:
+      case WAIT_ABANDONED:
+        return true;
+      case WAIT_TIMEOUT:
+        native::checkInterrupt();
+        break;
+      default:
+        return false;
+    }
+  }
+}
+
+}  // namespace
+
+// A mutex that this thread holds is taken again at once: the run does not wait for itself.
+DirectoryLock::DirectoryLock(std::string_view directory) : directory_(directory) {
+  const std::string& host = directory_.hostPath();
+  if (!win32::isDirectory(win32::attributesOf(host))) return;
+  HANDLE mutex = openMutex(lockName(host));
+  if (mutex == nullptr) return;
+  if (!waitFor(mutex)) {
+    CloseHandle(mutex);
+    return;
+  }
+  held_ = reinterpret_cast<std::intptr_t>(mutex);
+}
+
+DirectoryLock::~DirectoryLock() {
+  if (held_ < 0) return;
+  HANDLE mutex = reinterpret_cast<HANDLE>(held_);
+  ReleaseMutex(mutex);
+  CloseHandle(mutex);
+}
+
+}  // namespace kavren::host

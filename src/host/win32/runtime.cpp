@@ -1,0 +1,97 @@
+// The start of the run on Windows, Ctrl-C, the writes of standard output, the environment and
+// the program's own path.
+
+#include <cstdlib>
+#include <new>
+
+#include "base/failure.h"
+#include "host/build.h"
+#include "host/native.h"
+#include "host/runtime.h"
+#include "host/win32/win32_host.h"
+
+namespace kavren::host {
+
+namespace {
+
+volatile LONG interrupted = 0;
+std::string ownPathAtStart;
+
+// Ctrl-C and Ctrl-Break: ignored, or noted for the next host call in the build that ends
+// on them.
+BOOL WINAPI onConsoleControl(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  if (build::interruptEndsRun()) InterlockedExchange(&interrupted, 1);
+  return TRUE;
+}
+
+void noMemory() {
+  runtimeFailure(failureNoMemory);
+}
+
+std::string modulePath() {
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) return path.substr(0, length);
+    path.resize(path.size() * 2);
+  }
+}
+
+}  // namespace
+
+namespace native {
+
+void checkInterrupt() {
+  if (interrupted != 0) {
+    flushOutput();
+    std::_Exit(255);
+  }
+}
+
+void writeAll(int stream, std::string_view bytes) {
+  HANDLE handle = GetStdHandle(stream == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    if (WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) == 0 ||
+        written == 0) {
+      return;
+    }
+    bytes.remove_prefix(written);
+  }
+}
+
+}  // namespace native
+
+// The own path is the executable's, as the system knows it; the name it was invoked by may
+// lack the directory and the extension.
+void start(const char*) {
+  ownPathAtStart = modulePath();
+  // Disk errors fail the call rather than ask the user.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  std::set_new_handler(noMemory);
+  SetConsoleCtrlHandler(onConsoleControl, TRUE);
+  native::startOutput(GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_CHAR);
+}
+
+// Windows itself finds variables without regard to the name's case.
+Text environment(std::string_view name) {
+  native::checkInterrupt();
+  const std::string wanted(name);
+  std::string value(Text::limit + 1, '\0');
+  DWORD length =
+      GetEnvironmentVariableA(wanted.c_str(), value.data(), static_cast<DWORD>(value.size()));
+  if (length >= value.size()) {
+    value.resize(length);
+    length = GetEnvironmentVariableA(wanted.c_str(), value.data(), length);
+  }
+  value.resize(length < value.size() ? length : 0);
+  return Text(value);
+}
+
+Text ownPath() {
+  native::checkInterrupt();
+  return Text(ownPathAtStart);
+}
+
+}  // namespace kavren::host
