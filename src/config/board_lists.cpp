@@ -56,15 +56,16 @@ std::string notFound(const Text& path) {
 }
 
 // Hands each line of the area list to `visit` as the run reads it (text upper-cased, the line
-// it began on, whether more follows); the failure when the list cannot be opened.
+// it began on, whether more follows); the failure when the list cannot be opened. A read that
+// fails later ends the lines as the end of the file would.
 template <class Visit>
 Done forEachAreaLine(const Text& path, Visit visit) {
   TokenReader reader(path);
-  if (!reader.opened()) return reader.status();
+  if (!reader.status()) return reader.status();
   do {
     const Text line = reader.readLine(LineCase::upper);
-    visit(line, reader.lastLine(), reader.ok());
-  } while (reader.ok());
+    visit(line, reader.lastLine(), !reader.ended());
+  } while (!reader.ended());
   return done();
 }
 
@@ -74,12 +75,12 @@ Done forEachAreaLine(const Text& path, Visit visit) {
 template <class Visit>
 bool forEachArchiverLine(const Text& path, Visit visit) {
   TokenReader reader(path);
-  if (!reader.opened()) return false;
+  if (!reader.status()) return false;
   do {
     Text extension = cut(reader.readWord(), 3);
     const std::size_t line = reader.lastLine();
     visit(extension, reader.readLine(LineCase::asWritten), line);
-  } while (reader.ok());
+  } while (!reader.ended());
   return true;
 }
 

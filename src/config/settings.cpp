@@ -156,7 +156,7 @@ Settings readSettings(std::string_view path, Settings settings,
     } else if (!read.known && !isNulWord(word)) {
       notes.noKey(word, line);
     }
-  } while (reader.ok());
+  } while (!reader.ended());
   return settings;
 }
 

@@ -108,7 +108,7 @@ unsigned char TokenReader::next() {
 }
 
 void TokenReader::skipSeparators(unsigned char& c) {
-  while (separatesWords(c) && ok()) c = next();
+  while (separatesWords(c) && !ended()) c = next();
   lastLine_ = lineEnds_ + 1;
 }
 
@@ -119,7 +119,7 @@ Text TokenReader::readWord() {
 std::string_view TokenReader::readWordAsWritten() {
   unsigned char c = next();
   skipSeparators(c);
-  if (ok()) {
+  if (!ended()) {
     // Mostly the word and the separator behind it are in the buffer: the word is a view of it.
     stream_.unreadByte();
     const std::string_view ahead = stream_.buffered();
@@ -140,7 +140,7 @@ std::string_view TokenReader::readWordAsWritten() {
     gathered.add(static_cast<char>(c));
     gathered.addBuffered(stream_, separators, LineCase::asWritten);
     c = next();
-  } while (!separatesWords(c) && ok());
+  } while (!separatesWords(c) && !ended());
   return gathered.bytes();
 }
 
@@ -149,7 +149,7 @@ Text TokenReader::readLine(LineCase lineCase) {
   Gathered line(room.data());
   unsigned char c = next();
   skipSeparators(c);
-  while (!endsLine(c, lfStyle_) && ok()) {
+  while (!endsLine(c, lfStyle_) && !ended()) {
     line.add(caseOf(c, lineCase));
     line.addBuffered(stream_, lineEnds, lineCase);
     c = next();

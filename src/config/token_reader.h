@@ -20,11 +20,10 @@ class TokenReader {
   // Reads a file opened already (by its host descriptor); a failed open is a missing file's.
   explicit TokenReader(const Result<int>& opened);
 
-  // False once a read went past the end or failed.
-  bool ok() const { return static_cast<bool>(stream_.status()); }
-  // False when the file could not be opened: a missing list is reported, an empty one is not.
-  bool opened() const { return stream_.opened(); }
-  // Why the file could not be opened, or why its reading ended.
+  // True once a read went past the end, or the open or a read failed.
+  bool ended() const { return stream_.ended(); }
+  // A failure when the file could not be opened or a read failed. Before the first read, the
+  // open's result: a missing list is reported, an empty one is not.
   const Done& status() const { return stream_.status(); }
   // The next word, upper-cased, at most 255 characters; the NUL word when none is left.
   Text readWord();

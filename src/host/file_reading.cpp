@@ -29,7 +29,7 @@ void letGo(int& fd) {
 ByteStream::ByteStream(std::string_view path) : ByteStream(native::openForReading(path)) {}
 
 ByteStream::ByteStream(const Result<int>& opened) {
-  opened_ = static_cast<bool>(opened);
+  ended_ = !opened;
   if (opened) {
     fd_ = *opened;
   } else {
@@ -42,10 +42,11 @@ ByteStream::~ByteStream() {
 }
 
 unsigned char ByteStream::refill() {
-  if (!status_) return 0;
+  if (ended_) return 0;
   Result<std::size_t> got = native::readSome(fd_, buffer_, sizeof buffer_);
   if (!got || *got == 0) {
-    status_ = got ? Failure{pastEnd} : got.failure();
+    ended_ = true;
+    if (!got) status_ = got.failure();
     return 0;
   }
   position_ = 1;

@@ -25,9 +25,6 @@ inline constexpr unsigned char ctrlZ = 26;
 // to 79 characters (kavren-dos) or 255 (kavren).
 class ByteStream {
  public:
-  // The error number of status() once the last byte was read: no system error.
-  static constexpr int pastEnd = 0;
-
   explicit ByteStream(std::string_view path);
   // Reads a file opened already (by its host descriptor), or fails with the open's failure.
   explicit ByteStream(const Result<int>& opened);
@@ -35,27 +32,29 @@ class ByteStream {
   ByteStream(const ByteStream&) = delete;
   ByteStream& operator=(const ByteStream&) = delete;
 
-  // Once the status has failed the buffer stays empty, so only a refill reads it.
+  // Once ended the buffer stays empty, so only a refill reads it.
   unsigned char readByte() { return position_ < filled_ ? buffer_[position_++] : refill(); }
   // The buffered bytes not read yet, for a reader that scans them in place; skip(n) reads n of
-  // them. Empty once the status has failed.
+  // them. Empty once ended.
   std::string_view buffered() const {
     return {reinterpret_cast<const char*>(buffer_) + position_, filled_ - position_};
   }
   void skip(std::size_t count) { position_ += count; }
   // Puts back the byte that readByte() took from the buffer a moment before.
   void unreadByte() { --position_; }
-  // Whether the file could be opened; a stream that was not reads as an empty one.
-  bool opened() const { return opened_; }
-  // Done while the bytes read are valid. Once failed it stays so and every read gives byte 0:
-  // with the open's or the read's error number, or `pastEnd` after the last byte.
+  // Whether the bytes are over: a read went past the last one, or the open or a read failed (a
+  // stream that could not be opened reads as an empty one). Once ended it stays so and every
+  // read gives byte 0.
+  bool ended() const { return ended_; }
+  // Done unless the open or a read failed; then that failure's error number, for good. Before
+  // the first read, the open's result.
   const Done& status() const { return status_; }
 
  private:
   unsigned char refill();
 
   int fd_ = -1;
-  bool opened_ = false;
+  bool ended_ = false;
   Done status_ = done();
   std::size_t position_ = 0;
   std::size_t filled_ = 0;

@@ -18,7 +18,7 @@ DescriptionRecord readAnnouncement(const Result<int>& opened, const Text& source
   bool wanted = true;
   do {
     wanted = take(reader.readWordAsWritten(), reader, said);
-  } while (reader.ok() && wanted);
+  } while (!reader.ended() && wanted);
   return makeDescriptionRecord(sourceName, said.fileName, said.description);
 }
 

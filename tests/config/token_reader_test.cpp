@@ -1,15 +1,18 @@
 #include "config/token_reader.h"
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "host/result_support.h"
 #include "support/scratch.h"
 
 namespace kavren {
 namespace {
 
+using testing::errorOf;
 using testing::ScratchDir;
 
 const std::string nulWord(1, '\0');
@@ -26,7 +29,7 @@ std::vector<std::string> readAll(const std::string& path, std::string_view calls
                              : reader.readLine(LineCase::upper);
     results.push_back(got.str());
   }
-  results.push_back(reader.ok() ? "ok" : "ended");
+  results.push_back(reader.ended() ? "ended" : "ok");
   return results;
 }
 
@@ -100,29 +103,29 @@ TEST(TokenReader, ReadsWordsAndLinesAsWritten) {
   }
 }
 
-TEST(TokenReader, MissingFileIsEndedAtOnce) {
+// A file that cannot be opened (nothing there, or a directory) is ended at once and says why.
+TEST(TokenReader, MissingFileIsEndedAtOnceWithItsFailure) {
   ScratchDir scratch;
-  TokenReader reader(scratch / "missing.txt");
-  EXPECT_FALSE(reader.ok());
-  EXPECT_EQ(reader.readWord().str(), nulWord);
-  EXPECT_EQ(reader.readLine(LineCase::upper).str(), "");
-  EXPECT_FALSE(reader.ok());
+  for (const std::string& path : {scratch / "missing.txt", scratch.path()}) {
+    SCOPED_TRACE(path);
+    TokenReader reader(path);
+    EXPECT_TRUE(reader.ended());
+    EXPECT_EQ(errorOf(reader.status()), ENOENT);
+    EXPECT_EQ(reader.readWord().str(), nulWord);
+    EXPECT_EQ(reader.readLine(LineCase::upper).str(), "");
+    EXPECT_TRUE(reader.ended());
+    EXPECT_EQ(errorOf(reader.status()), ENOENT);
+  }
 }
 
-TEST(TokenReader, EmptyFileIsOkUntilTheFirstRead) {
+TEST(TokenReader, EmptyFileIsNotEndedUntilTheFirstRead) {
   ScratchDir scratch;
   testing::writeFile(scratch / "empty.txt", "");
   TokenReader reader(scratch / "empty.txt");
-  EXPECT_TRUE(reader.ok());
+  EXPECT_FALSE(reader.ended());
   EXPECT_EQ(reader.readWord().str(), nulWord);
-  EXPECT_FALSE(reader.ok());
-}
-
-TEST(TokenReader, DirectoryReadsAsMissingFile) {
-  ScratchDir scratch;
-  TokenReader reader(scratch.path());
-  EXPECT_FALSE(reader.ok());
-  EXPECT_EQ(reader.readWord().str(), nulWord);
+  EXPECT_TRUE(reader.ended());
+  EXPECT_TRUE(reader.status());
 }
 
 TEST(TokenReader, ReadsAcrossBufferBoundaries) {
@@ -132,9 +135,10 @@ TEST(TokenReader, ReadsAcrossBufferBoundaries) {
   testing::writeFile(scratch / "many.txt", bytes);
   TokenReader reader(scratch / "many.txt");
   for (int i = 0; i < 3000; ++i) ASSERT_EQ(reader.readWord().str(), "WORD" + std::to_string(i));
-  EXPECT_TRUE(reader.ok());
+  EXPECT_FALSE(reader.ended());
   EXPECT_EQ(reader.readWord().str(), nulWord);
-  EXPECT_FALSE(reader.ok());
+  EXPECT_TRUE(reader.ended());
+  EXPECT_TRUE(reader.status());
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ using testing::writeFile;
 std::string bytesOf(Result<int> opened) {
   ByteStream stream(opened);
   std::string bytes;
-  for (unsigned char c = stream.readByte(); stream.status(); c = stream.readByte()) bytes += c;
+  for (unsigned char c = stream.readByte(); !stream.ended(); c = stream.readByte()) bytes += c;
   return bytes;
 }
 

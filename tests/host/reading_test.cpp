@@ -130,36 +130,39 @@ TEST(LineReader, LimitedLinesAreCutAndEndedWhole) {
   EXPECT_TRUE(reader.status());
 }
 
-TEST(ByteStream, GivesBytesThenStaysPastTheEnd) {
+// The end of the bytes is no failure: the status fails only on a failed open or read.
+TEST(ByteStream, GivesBytesThenStaysEnded) {
   ScratchDir dir;
   writeFile(dir / "cfg", "ab");
   ByteStream stream(dir / "cfg");
-  EXPECT_TRUE(stream.status());
   EXPECT_EQ(stream.readByte(), 'a');
   EXPECT_EQ(stream.readByte(), 'b');
-  EXPECT_TRUE(stream.status());
-  EXPECT_EQ(stream.readByte(), 0);
-  EXPECT_EQ(errorOf(stream.status()), ByteStream::pastEnd);
-  EXPECT_EQ(stream.readByte(), 0);
-  EXPECT_EQ(errorOf(stream.status()), ByteStream::pastEnd);
+  EXPECT_FALSE(stream.ended());
+  for (int read = 0; read < 2; ++read) {
+    EXPECT_EQ(stream.readByte(), 0);
+    EXPECT_TRUE(stream.ended());
+    EXPECT_TRUE(stream.status());
+  }
 }
 
-TEST(ByteStream, EmptyFileIsOkUntilTheFirstRead) {
+TEST(ByteStream, EmptyFileIsNotEndedUntilTheFirstRead) {
   ScratchDir dir;
   writeFile(dir / "cfg", "");
   ByteStream stream(dir / "cfg");
-  EXPECT_TRUE(stream.status());
+  EXPECT_FALSE(stream.ended());
   EXPECT_EQ(stream.readByte(), 0);
-  EXPECT_EQ(errorOf(stream.status()), ByteStream::pastEnd);
+  EXPECT_TRUE(stream.ended());
+  EXPECT_TRUE(stream.status());
 }
 
-TEST(ByteStream, MissingFileOrDirectoryIsNotOpened) {
+TEST(ByteStream, MissingFileOrDirectoryIsEndedWithTheOpensFailure) {
   ScratchDir dir;
   testing::makeDirectories(dir / "sub");
   for (const std::string& path : {dir / "absent", dir / "sub"}) {
+    SCOPED_TRACE(path);
     ByteStream stream(path);
-    EXPECT_FALSE(stream.opened()) << path;
-    EXPECT_EQ(errorOf(stream.status()), ENOENT) << path;
+    EXPECT_TRUE(stream.ended());
+    EXPECT_EQ(errorOf(stream.status()), ENOENT);
     EXPECT_EQ(stream.readByte(), 0);
     EXPECT_EQ(errorOf(stream.status()), ENOENT);
   }
@@ -170,8 +173,9 @@ TEST(ByteStream, ReadFailureSticks) {
   if (!testing::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
   ByteStream stream("/proc/self/mem");
   ASSERT_TRUE(stream.status());
+  EXPECT_FALSE(stream.ended());
   EXPECT_EQ(stream.readByte(), 0);
-  EXPECT_TRUE(stream.opened());
+  EXPECT_TRUE(stream.ended());
   EXPECT_EQ(errorOf(stream.status()), EIO);
   EXPECT_EQ(stream.readByte(), 0);
   EXPECT_EQ(errorOf(stream.status()), EIO);
