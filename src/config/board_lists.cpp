@@ -73,15 +73,15 @@ Done forEachAreaLine(const Text& path, Visit visit) {
 // file ending in a line end gives one more record, made of the NUL word and an empty command;
 // no file's extension equals it, so it never runs.
 template <class Visit>
-bool forEachArchiverLine(const Text& path, Visit visit) {
+Done forEachArchiverLine(const Text& path, Visit visit) {
   TokenReader reader(path);
-  if (!reader.status()) return false;
+  if (!reader.status()) return reader.status();
   do {
     Text extension = cut(reader.readWord(), 3);
     const std::size_t line = reader.lastLine();
     visit(extension, reader.readLine(LineCase::asWritten), line);
   } while (!reader.ended());
-  return true;
+  return done();
 }
 
 FileDone readAreaList(const Text& path, AreaList& areas) {
@@ -98,7 +98,7 @@ FileDone readAreaList(const Text& path, AreaList& areas) {
 }
 
 void readArchiverList(const Text& path, ArchiverList& archivers) {
-  const bool read =
+  const Done read =
       forEachArchiverLine(path, [&](const Text& extension, const Text& command, std::size_t) {
         archivers.append({extension, command});
       });
@@ -107,23 +107,23 @@ void readArchiverList(const Text& path, ArchiverList& archivers) {
 
 }  // namespace
 
-std::optional<std::vector<ListLine>> areasNamingNoDirectory(const Text& areaList) {
+Result<std::vector<ListLine>> areasNamingNoDirectory(const Text& areaList) {
   std::vector<ListLine> lines;
   const Done read = forEachAreaLine(areaList, [&](const Text& line, std::size_t number, bool more) {
     const bool pastLastLine = !more && line.empty();
     if (!pastLastLine && !host::directoryAt(areaPath(line))) lines.push_back({number, line});
   });
-  if (!read) return std::nullopt;
+  if (!read) return read.failure();
   return lines;
 }
 
-std::optional<std::vector<ListLine>> archiverCommands(const Text& arcList) {
+Result<std::vector<ListLine>> archiverCommands(const Text& arcList) {
   std::vector<ListLine> lines;
-  const bool read =
+  const Done read =
       forEachArchiverLine(arcList, [&](const Text&, const Text& command, std::size_t number) {
         if (!command.empty()) lines.push_back({number, command});
       });
-  if (!read) return std::nullopt;
+  if (!read) return read.failure();
   return lines;
 }
 

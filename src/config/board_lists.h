@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "base/collection.h"
 #include "base/file_failure.h"
+#include "base/result.h"
 #include "base/text.h"
 #include "config/settings.h"
 
@@ -44,9 +44,9 @@ struct ListLine {
   Text text;
 };
 // The area lines that name no directory (nothing, or a plain file, which the run takes as an
-// area whose list it then cannot create); nothing when the list cannot be opened.
-std::optional<std::vector<ListLine>> areasNamingNoDirectory(const Text& areaList);
-// The archiver list's non-empty commands; nothing when the list cannot be opened.
-std::optional<std::vector<ListLine>> archiverCommands(const Text& arcList);
+// area whose list it then cannot create); the open's failure when the list cannot be opened.
+Result<std::vector<ListLine>> areasNamingNoDirectory(const Text& areaList);
+// The archiver list's non-empty commands; the open's failure when the list cannot be opened.
+Result<std::vector<ListLine>> archiverCommands(const Text& arcList);
 
 }  // namespace kavren

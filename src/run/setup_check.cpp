@@ -1,14 +1,14 @@
 #include "run/setup_check.h"
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/path.h"
-#include "config/settings.h"
+#include "base/result.h"
 #include "config/board_lists.h"
+#include "config/settings.h"
 #include "host/archive_reading.h"
 #include "host/listing.h"
 #include "host/paths.h"
@@ -75,7 +75,7 @@ Settings checkSettings(Report& report, const CompanionFiles& companions) {
 }
 
 void checkAreaList(Report& report, const Settings& settings) {
-  const std::optional<std::vector<ListLine>> unnamed = areasNamingNoDirectory(settings.areaList);
+  const Result<std::vector<ListLine>> unnamed = areasNamingNoDirectory(settings.areaList);
   if (!unnamed) {
     report.mistake("area list " + shown(settings.areaList) + " not found: a run ends at once");
     return;
@@ -90,7 +90,7 @@ void checkAreaList(Report& report, const Settings& settings) {
 // The archivers run through COMSPEC, each the first word of its command; the built-in reader
 // needs neither.
 void checkArchivers(Report& report, const Settings& settings) {
-  const std::optional<std::vector<ListLine>> commands = archiverCommands(settings.arcList);
+  const Result<std::vector<ListLine>> commands = archiverCommands(settings.arcList);
   if (!commands) {
     report.mistake("archiver list " + shown(settings.arcList) + " not found: no archiver runs");
     return;

@@ -1,5 +1,6 @@
 #include "config/board_lists.h"
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,31 @@ TEST_F(BoardListsTest, MissingArchiverListLeavesNoArchiversAndTheRunGoesOn) {
   ASSERT_TRUE(loadLists(settings, areas, archivers));
   EXPECT_EQ(areas.count(), 1u);
   EXPECT_TRUE(archivers.empty());
+}
+
+// The lines the set-up check reports, each "number text"; "error n" when the list cannot be read.
+std::vector<std::string> checkedLines(const Result<std::vector<ListLine>>& read) {
+  if (!read) return {"error " + std::to_string(read.failure().error)};
+  std::vector<std::string> lines;
+  for (const ListLine& line : *read) {
+    lines.push_back(std::to_string(line.number) + " " + line.text.str());
+  }
+  return lines;
+}
+
+TEST_F(BoardListsTest, CheckedLinesOrWhyTheListCannotBeOpened) {
+  testing::makeDirectories(scratch / "a");
+  writeFile(settings.areaList.str(), scratch / "a\r\n" + scratch / "b\r\n");
+  writeFile(settings.arcList.str(), "zip unzip -o\r\nrar unrar e\r\narj\r\n");
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(checkedLines(areasNamingNoDirectory(settings.areaList)), Lines{"2 " + area("b")});
+  EXPECT_EQ(checkedLines(archiverCommands(settings.arcList)), (Lines{"1 unzip -o", "2 unrar e"}));
+  const Lines notOpened = {"error " + std::to_string(ENOENT)};
+  for (const Text& path : {Text(scratch / "absent"), Text(scratch.path())}) {
+    SCOPED_TRACE(path.str());
+    EXPECT_EQ(checkedLines(areasNamingNoDirectory(path)), notOpened);
+    EXPECT_EQ(checkedLines(archiverCommands(path)), notOpened);
+  }
 }
 
 }  // namespace
