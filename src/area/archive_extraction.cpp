@@ -1,6 +1,7 @@
 #include "area/archive_extraction.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/archive_reading.h"
@@ -42,8 +43,8 @@ void readDescription(host::LineReader& reader, DescriptionLines& lines, std::siz
   }
 }
 
-HeldBack readBuiltIn(std::string_view hostPath, DescriptionLines& lines, std::size_t wanted) {
-  if (!host::archiveReaderBuilt()) return "No built-in archive reader in this build";
+Extraction readBuiltIn(std::string_view hostPath, DescriptionLines& lines, std::size_t wanted) {
+  if (!host::archiveReaderBuilt()) return HeldBack{"No built-in archive reader in this build"};
   const std::optional<std::string> member =
       host::readRootMember(std::string(hostPath), descriptionFile,
                                static_cast<std::size_t>(descriptionLimits.fileBytes));
@@ -51,17 +52,17 @@ HeldBack readBuiltIn(std::string_view hostPath, DescriptionLines& lines, std::si
     host::LineReader reader(std::string_view(*member), descriptionLimits);
     readDescription(reader, lines, wanted);
   }
-  return std::nullopt;
+  return std::monostate{};
 }
 
-std::string startFailure(const Failure& failure, std::string_view what) {
-  return "DOS Error : " + std::to_string(failure.error) + " " + std::string(what);
+HeldBack startFailure(const Failure& failure, std::string_view what) {
+  return {"DOS Error : " + std::to_string(failure.error) + " " + std::string(what)};
 }
 
-HeldBack runArchiver(const ArchiverRecord& archiver, std::string_view hostPath,
-                     DescriptionLines& lines, std::size_t wanted, std::uint32_t timeLimit) {
+Extraction runArchiver(const ArchiverRecord& archiver, std::string_view hostPath,
+                       DescriptionLines& lines, std::size_t wanted, std::uint32_t timeLimit) {
   // An empty command would have the shell run the archive itself.
-  if (archiver.command.empty() || host::holdsCommandSyntax(hostPath)) return std::nullopt;
+  if (archiver.command.empty() || host::holdsCommandSyntax(hostPath)) return std::monostate{};
   std::string argumentText = " /c " + archiver.command.str() + " ";
   argumentText += host::commandArgument(hostPath);
   argumentText += " FILE_ID.DIZ > nul";
@@ -74,30 +75,30 @@ HeldBack runArchiver(const ArchiverRecord& archiver, std::string_view hostPath,
   if (ran->end == host::CommandEnd::tooLong) {
     host::writeLine("Command too long for the interpreter");
   } else if (ran->end == host::CommandEnd::timedOut) {
-    return "Archiver timed out after " + std::to_string(timeLimit) + " s";
+    return HeldBack{"Archiver timed out after " + std::to_string(timeLimit) + " s"};
   } else if (host::commandNotFound(ran->exitStatus)) {
-    return "Archiver " + std::string(commandProgram(archiver.command)) + " not found";
+    return HeldBack{"Archiver " + std::string(commandProgram(archiver.command)) + " not found"};
   } else {
     host::LineReader reader((*scratch)->openPlainFile(descriptionFile), descriptionLimits);
     readDescription(reader, lines, wanted);
   }
-  return std::nullopt;
+  return std::monostate{};
 }
 
 }  // namespace
 
-HeldBack extractArchiveDescription(const ArchiverList& archivers, std::string_view hostPath,
-                                   std::string_view extension, DescriptionLines& lines,
-                                   std::size_t wanted, std::uint32_t timeLimit) {
+Extraction extractArchiveDescription(const ArchiverList& archivers, std::string_view hostPath,
+                                     std::string_view extension, DescriptionLines& lines,
+                                     std::size_t wanted, std::uint32_t timeLimit) {
   const std::string_view key = extension.empty() ? extension : extension.substr(1, 3);
   for (const ArchiverRecord& archiver : archivers) {
     if (archiver.extension.view() != key) continue;
-    HeldBack heldBack = namesBuiltInReader(archiver.command)
-                            ? readBuiltIn(hostPath, lines, wanted)
-                            : runArchiver(archiver, hostPath, lines, wanted, timeLimit);
-    if (heldBack) return heldBack;
+    Extraction ran = namesBuiltInReader(archiver.command)
+                         ? readBuiltIn(hostPath, lines, wanted)
+                         : runArchiver(archiver, hostPath, lines, wanted, timeLimit);
+    if (!ran) return ran;
   }
-  return std::nullopt;
+  return std::monostate{};
 }
 
 }  // namespace kavren

@@ -34,22 +34,23 @@ std::string cutToLimit(std::string line) {
 
 // An archive's description stops where the build's collections do: it comes from outside. An
 // empty TIC or DSC description counts as none, so the later sources are asked.
-HeldBack gatherDescription(const NewFile& file, const Text& fileName, std::string_view extension,
-                           const Board& board, DescriptionLines& lines) {
+Extraction gatherDescription(const NewFile& file, const Text& fileName, std::string_view extension,
+                             const Board& board, DescriptionLines& lines) {
   const std::size_t wanted =
       std::min(static_cast<std::size_t>(board.settings.maxDescriptionLines), collectionLimit());
   const DescriptionRecord* tic = board.tics.find(fileName);
   if (tic != nullptr && !tic->description.empty()) {
     lines.append(tic->description);
-  } else if (HeldBack heldBack =
+  } else if (Extraction extracted =
                  extractArchiveDescription(board.archivers, file.hostPath, extension, lines, wanted,
-                                           board.settings.archiverTimeout)) {
-    return heldBack;
+                                           board.settings.archiverTimeout);
+             !extracted) {
+    return extracted;
   }
-  if (!lines.empty()) return std::nullopt;
+  if (!lines.empty()) return std::monostate{};
   const DescriptionRecord* dsc = board.dscs.find(fileName);
   if (dsc != nullptr && !dsc->description.empty()) lines.append(dsc->description);
-  return std::nullopt;
+  return std::monostate{};
 }
 
 std::string entryText(std::string_view head, const DescriptionLines& lines,
@@ -125,10 +126,12 @@ Text writeEntry(const NewFile& file, const Board& board, EntryList& list, Descri
   lines.clear();
   const host::PathParts parts = host::splitPath(file.path);
   const Text fileName = parts.name + parts.extension;
-  if (HeldBack heldBack = gatherDescription(file, fileName, parts.extension, board, lines)) {
+  if (const Extraction gathered = gatherDescription(file, fileName, parts.extension, board, lines);
+      !gathered) {
+    const std::string& reason = gathered.failure().reason;
     board.shortfalls.add(
-        host::cannotBeLine(file.hostPath, "entered in FILES.BBS this run", *heldBack));
-    return Text(*heldBack);
+        host::cannotBeLine(file.hostPath, "entered in FILES.BBS this run", reason));
+    return Text(reason);
   }
 
   // A name longer than the column stays whole, so that the entry still names its file; a quoted

@@ -31,8 +31,9 @@ class ArchiveExtractionTest : public ::testing::Test {
   std::vector<std::string> extract(const std::string& hostPath, const std::string& extension,
                                    std::size_t wanted = 100) {
     DescriptionLines lines;
-    heldBack =
+    const Extraction extracted =
         extractArchiveDescription(board.archivers, hostPath, extension, lines, wanted, timeLimit);
+    heldBack = extracted ? std::nullopt : std::optional(extracted.failure().reason);
     return {lines.begin(), lines.end()};
   }
   // A real zip whose FILE_ID.DIZ (by the given name) holds the bytes.
@@ -62,7 +63,7 @@ class ArchiveExtractionTest : public ::testing::Test {
   testing::WorkingScratch scratch;
   testing::TestBoard board;
   std::uint32_t timeLimit = 60;
-  HeldBack heldBack;
+  std::optional<std::string> heldBack;  // the reason of the last extraction that held back
   int zips = 0;
 };
 

@@ -116,7 +116,9 @@ class ArchiverLineTest : public ::testing::TestWithParam<Kind> {
 
   std::vector<std::string> extract(const std::string& archive) {
     DescriptionLines lines;
-    extractArchiveDescription(archivers, archive, "." + GetParam().extension, lines, 100, 60);
+    // These cases look at the lines alone.
+    static_cast<void>(
+        extractArchiveDescription(archivers, archive, "." + GetParam().extension, lines, 100, 60));
     return {lines.begin(), lines.end()};
   }
 
