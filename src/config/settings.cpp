@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <limits>
-#include <optional>
 #include <utility>
 
 #include "base/path.h"
+#include "base/result.h"
 #include "config/token_reader.h"
 #include "host/build_rules.h"
 #include "host/runtime.h"
@@ -14,16 +14,21 @@ namespace kavren {
 
 namespace {
 
-// What the value of a key was, when the key cannot take it.
-using Refused = std::optional<Text>;
+// A word that the run passes over: no key, or a key that cannot take the value read after it.
+struct PassedOver {
+  bool noKey = false;
+  Text value;  // the value refused
+};
+// Reading a word as a key and its value: done, or what was passed over.
+using KeyRead = Result<std::monostate, PassedOver>;
 
-Refused refusedUnless(bool taken, const Text& value) {
-  if (taken) return std::nullopt;
-  return value;
+KeyRead refusedUnless(bool taken, const Text& value) {
+  if (taken) return std::monostate{};
+  return PassedOver{false, value};
 }
 
 // YES and USED move a kill mode; any other word leaves it.
-Refused readKillMode(TokenReader& reader, KillMode& mode) {
+KeyRead readKillMode(TokenReader& reader, KillMode& mode) {
   Text word = reader.readWord();
   if (word == "YES") mode = KillMode::yes;
   if (word == "USED") mode = KillMode::used;
@@ -31,13 +36,13 @@ Refused readKillMode(TokenReader& reader, KillMode& mode) {
 }
 
 // A flag only moves away from its default, and only for the one word that names the move.
-Refused readFlagMove(TokenReader& reader, bool& flag, std::string_view moveWord, bool moved) {
+KeyRead readFlagMove(TokenReader& reader, bool& flag, std::string_view moveWord, bool moved) {
   Text word = reader.readWord();
   if (word.view() == moveWord) flag = moved;
   return refusedUnless(word == "YES" || word == "NO", word);
 }
 
-Refused readMaxDescriptionLines(TokenReader& reader, std::int32_t& lines) {
+KeyRead readMaxDescriptionLines(TokenReader& reader, std::int32_t& lines) {
   Text text = reader.readLine(LineCase::asWritten);
   std::int32_t stored = host::storedMaxDescriptionLines(convertNumber(text));
   if (stored > 0) lines = stored;
@@ -46,7 +51,7 @@ Refused readMaxDescriptionLines(TokenReader& reader, std::int32_t& lines) {
 
 // A number of seconds, 0 included; anything else, a negative number too, leaves the value: a
 // mistyped limit must not lift the limit.
-Refused readSeconds(TokenReader& reader, std::uint32_t& seconds) {
+KeyRead readSeconds(TokenReader& reader, std::uint32_t& seconds) {
   Text text = reader.readLine(LineCase::asWritten);
   const std::int32_t number = convertNumber(text);
   const bool zero = number == 0 && text.view().find_first_not_of(" 0") == std::string_view::npos &&
@@ -54,12 +59,6 @@ Refused readSeconds(TokenReader& reader, std::uint32_t& seconds) {
   if (number > 0 || zero) seconds = static_cast<std::uint32_t>(number);
   return refusedUnless(number > 0 || zero, text);
 }
-
-// What reading a word as a key gave.
-struct KeyRead {
-  bool known = true;
-  Refused refused;  // the value, when the key cannot take it
-};
 
 // Reads the value of a key as its kind says. A word that is no key is dropped.
 KeyRead readValue(std::string_view key, TokenReader& reader, Settings& settings) {
@@ -72,27 +71,27 @@ KeyRead readValue(std::string_view key, TokenReader& reader, Settings& settings)
   } else if (key == "ARCLIST") {
     settings.arcList = completeListPath(reader.readLine(LineCase::upper));
   } else if (key == "KILLTICS") {
-    return {true, readKillMode(reader, settings.killTics)};
+    return readKillMode(reader, settings.killTics);
   } else if (key == "KILLDSC") {
-    return {true, readKillMode(reader, settings.killDsc)};
+    return readKillMode(reader, settings.killDsc);
   } else if (key == "LOGSKIPPED") {
-    return {true, readFlagMove(reader, settings.logSkipped, "NO", false)};
+    return readFlagMove(reader, settings.logSkipped, "NO", false);
   } else if (key == "KILLMISSED") {
-    return {true, readFlagMove(reader, settings.killMissed, "YES", true)};
+    return readFlagMove(reader, settings.killMissed, "YES", true);
   } else if (key == "LOGMISSED") {
-    return {true, readFlagMove(reader, settings.logMissed, "NO", false)};
+    return readFlagMove(reader, settings.logMissed, "NO", false);
   } else if (key == "DOWNLOADCOUNTER") {
     settings.downloadCounter = reader.readWord();
   } else if (key == "DEFAULTDESCRIPTION") {
     settings.defaultDescription = reader.readLine(LineCase::asWritten);
   } else if (key == "MAXDESCRIPTIONLINES") {
-    return {true, readMaxDescriptionLines(reader, settings.maxDescriptionLines)};
+    return readMaxDescriptionLines(reader, settings.maxDescriptionLines);
   } else if (key == "ARCHIVERTIMEOUT") {
-    return {true, readSeconds(reader, settings.archiverTimeout)};
+    return readSeconds(reader, settings.archiverTimeout);
   } else {
-    return {false, std::nullopt};
+    return PassedOver{true, {}};
   }
-  return {};
+  return std::monostate{};
 }
 
 // The word read where the file ends without one.
@@ -151,10 +150,13 @@ Settings readSettings(std::string_view path, Settings settings,
     const std::size_t line = reader.lastLine();
     if (word == ";") {
       reader.readLine(LineCase::upper);  // the rest of the line is a remark
-    } else if (const KeyRead read = readValue(word, reader, settings); read.refused) {
-      notes.refused(word, *read.refused, line);
-    } else if (!read.known && !isNulWord(word)) {
-      notes.noKey(word, line);
+    } else if (const KeyRead read = readValue(word, reader, settings); !read) {
+      const PassedOver& passed = read.failure();
+      if (!passed.noKey) {
+        notes.refused(word, passed.value, line);
+      } else if (!isNulWord(word)) {
+        notes.noKey(word, line);
+      }
     }
   } while (!reader.ended());
   return settings;
