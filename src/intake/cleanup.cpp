@@ -17,14 +17,15 @@ namespace kavren {
 
 namespace {
 
-// Deletes the file `name` of the listed directory, where the listing found it as `match`. A
-// failed delete (gone, read-only, in use) is no concern of the clean-up. Under Yes the list that
-// the files were scanned into is given: a file it left unread for the next run stays.
+// Deletes the file `name` of the listed directory, where the listing found it as `match`. Under
+// Yes the list that the files were scanned into is given: a file it left unread for the next run
+// stays.
 void deleteListed(const Text& directory, const host::ListedDirectory& listed,
                   const host::Match& match, std::string_view name,
                   const DescriptionList* scannedForYes = nullptr) {
   const std::optional<Text> path = joinWholePath(directory, name);
   if (!path || (scannedForYes != nullptr && !scannedForYes->deletableByYes(*path))) return;
+  // A failed delete (gone, read-only, in use) is no concern of the clean-up.
   static_cast<void>(listed.deleteEntry(*path, match));
 }
 
@@ -44,7 +45,7 @@ void deleteTicFiles(const Text& ticDir, KillMode mode, const DescriptionList& ti
     for (const auto& [fileName, record] : tics) {
       if (!deletable(record)) continue;
       if (std::optional<Text> path = joinWholePath(directory, record.sourceName)) {
-        static_cast<void>(listed.deleteName(*path));
+        static_cast<void>(listed.deleteName(*path));  // a failed delete is no concern here either
       }
     }
   } else {

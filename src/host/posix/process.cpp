@@ -62,11 +62,10 @@ int endGroup(pid_t child) {
 // A descriptor that turns readable when the child ends (Linux's pidfd), or -1 where the host
 // has none: then the wait sleeps in growing steps, which an archiver of a few milliseconds pays
 // for with up to as much again.
-int endNotice(pid_t child) {
+int endNotice([[maybe_unused]] pid_t child) {
 #ifdef SYS_pidfd_open
   return static_cast<int>(syscall(SYS_pidfd_open, child, 0));
 #else
-  static_cast<void>(child);
   return -1;
 #endif
 }
