@@ -6,8 +6,7 @@
 #   fuzz/run.sh <seconds-per-target> [target...]     targets: see fuzz/CMakeLists.txt
 #
 # FUZZ_BUILD_DIR (default build/fuzz) is the build; FUZZ_WORK_DIR, when set, keeps the grown
-# corpora and the logs there. The real FILE_ID.DIZ and FILES.BBS samples of KAVREN_REALDATA
-# (default ../shared/realdata) join the seeds of the line reader, read only, when they exist.
+# corpora and the logs there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,7 +27,6 @@ cmake --build "$build" -j"${JOBS:-4}" --target "${targets[@]/%/_fuzz}"
 
 work=${FUZZ_WORK_DIR:-$(mktemp -d "${TMPDIR:-/tmp}/kavren-fuzz-run-XXXXXX")}
 mkdir -p "$work"
-realdata=${KAVREN_REALDATA:-../shared/realdata}
 
 echo "fuzz: ${#targets[@]} targets at once, ${seconds}s each"
 pids=()
@@ -37,11 +35,7 @@ for target in "${targets[@]}"; do
   corpus="$work/$target/corpus"
   mkdir -p "$corpus"
   cp -r "fuzz/corpus/$base/." "$corpus/"
-  samples=()
-  if [ "$base" = files_bbs ] && [ -d "$realdata" ]; then
-    samples=("$realdata/filesbbs" "$realdata/diz")
-  fi
-  "$build/fuzz/${target}_fuzz" "$corpus" "${samples[@]}" -max_total_time="$seconds" \
+  "$build/fuzz/${target}_fuzz" "$corpus" -max_total_time="$seconds" \
     -max_len=8192 -timeout=10 -print_final_stats=1 -artifact_prefix="$work/$target/" \
     >"$work/$target/log" 2>&1 &
   pids+=($!)

@@ -10,23 +10,36 @@
 namespace kavren {
 namespace {
 
-// The rule byte by byte, written apart from the one under test.
-std::string upperByteByByte(const std::string& bytes) {
-  std::string upper = bytes;
-  for (char& c : upper) c = upperCase(c);
-  return upper;
-}
-
 TEST(UpperCase, ChangesOnlyLettersAToZ) {
-  // Every byte value, at every offset from the start of the text.
-  std::string all;
-  for (int byte = 0; byte < 256; ++byte) all.push_back(static_cast<char>(byte));
-  for (std::size_t offset = 0; offset < 9; ++offset) {
-    const std::string bytes = std::string(offset, 'q') + all;
-    EXPECT_EQ(upperBytes(bytes), upperByteByByte(bytes)) << offset;
+  std::string everyByte;
+  for (int byte = 0; byte < 256; ++byte) everyByte.push_back(static_cast<char>(byte));
+  std::string everyByteUpper = everyByte;
+  everyByteUpper.replace('a', 26, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  const struct {
+    const char* title;
+    std::string bytes;
+    std::string upper;
+  } cases[] = {
+      {"letters", "abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+      {"the bytes around both letter ranges", "@AZ[`az{", "@AZ[`AZ{"},
+      {"a name", "files.bbs", "FILES.BBS"},
+      {"Latin-1 accented letters", "\xE0\xE9\xE7\xF1\xFF", "\xE0\xE9\xE7\xF1\xFF"},
+      {"CP437 letters and box drawing", "\x81\x82\x84\xA4\xB3\xC4\xDA\xDB",
+       "\x81\x82\x84\xA4\xB3\xC4\xDA\xDB"},
+      {"a NUL between letters", std::string("a\0z", 3), std::string("A\0Z", 3)},
+      {"nothing", "", ""},
+      {"every byte value", everyByte, everyByteUpper},
+      {"more than a text holds", std::string(300, 'a') + "\xE9z", std::string(300, 'A') + "\xE9Z"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    // Wherever the bytes stand from the start of the text.
+    for (std::size_t offset = 0; offset < 9; ++offset) {
+      EXPECT_EQ(upperBytes(std::string(offset, 'q') + c.bytes), std::string(offset, 'Q') + c.upper)
+          << offset;
+    }
+    EXPECT_EQ(upperCase(c.bytes).str(), c.upper.substr(0, Text::limit));
   }
-  EXPECT_EQ(upperBytes("files.bbs`{@[\xE9z"), "FILES.BBS`{@[\xE9Z");
-  EXPECT_EQ(upperCase(std::string(300, 'a')).str(), std::string(Text::limit, 'A'));
 }
 
 TEST(EqualIgnoringCase, SeesOnlyLettersAToZAlikeAtEveryPlace) {

@@ -17,6 +17,7 @@
 
 #include "base/text.h"
 #include "support/scratch.h"
+#include "support/scratch_board.h"
 
 namespace kavren {
 namespace {
@@ -30,63 +31,44 @@ using testing::writeFile;
 
 using Environment = std::map<std::string, std::optional<std::string>>;
 
-// A board: `kavren` linked to the built program beside its three lists; the run starts in
-// work/, under which the archivers run in directories of their own.
+// A board whose lists each run writes anew; the run starts in work/, under which the archivers
+// run in directories of their own.
 class AreaE2e : public ::testing::Test {
  protected:
-  AreaE2e() {
-    testing::makeDirectories(scratch / "work");
-    std::filesystem::create_symlink(testing::kavrenExe(), scratch / "kavren");
-  }
-
-  std::string area(const std::string& name) const { return scratch / name; }
-  // The area as the screen names it: the area list upper-cases it.
-  std::string shown(const std::string& name) const {
-    return "Processing directory " + upperCase(area(name)).str();
-  }
-
   RunResult runBoard(const std::vector<std::string>& areas, const std::string& settings,
-                     const std::string& archivers,
-                     const Environment& environment = {{"COMSPEC", "/bin/sh"}}) const {
-    std::string list;
-    for (const auto& name : areas) {
-      testing::makeDirectories(area(name));
-      list += area(name) + "\r\n";
-    }
-    writeFile(scratch / "kavren.LST", list);
-    writeFile(scratch / "kavren.CFG", settings);
-    writeFile(scratch / "kavren.ARC", archivers);
-    return testing::run(testing::kavrenExe(), {.workingDirectory = scratch / "work",
-                                               .environment = environment,
-                                               .argv0 = scratch / "kavren"});
+                     const std::string& archivers, const Environment& environment = {}) const {
+    board.listAreas(areas);
+    board.writeSettings(settings);
+    board.writeArchivers(archivers);
+    return board.run({.environment = environment});
   }
 
-  testing::ScratchDir scratch;
+  testing::ScratchBoard board;
 };
 
 TEST_F(AreaE2e, RealUnzipDescribesARealZip) {
   if (std::system("command -v zip >/dev/null && command -v unzip >/dev/null") != 0) {
     GTEST_SKIP() << "zip and unzip are not installed";
   }
-  writeFile(scratch / "source/file_id.diz", "Foo utility\r\n\r\n  version 1.0\r\n");
-  writeFile(scratch / "source/foo.exe", "MZ");
-  testing::makeDirectories(area("area1"));
-  ASSERT_EQ(std::system(("cd " + scratch / "source" + " && zip -q " + area("area1") +
+  writeFile(board / "source/file_id.diz", "Foo utility\r\n\r\n  version 1.0\r\n");
+  writeFile(board / "source/foo.exe", "MZ");
+  testing::makeDirectories(board.area("area1"));
+  ASSERT_EQ(std::system(("cd " + board / "source" + " && zip -q " + board.area("area1") +
                          "/FOO.ZIP file_id.diz foo.exe")
                             .c_str()),
             0);
-  writeFile(area("area1") + "/BAR.TXT", "text\r\n");
-  writeFile(area("area1") + "/FILES.BBS",
+  writeFile(board.area("area1") + "/BAR.TXT", "text\r\n");
+  writeFile(board.area("area1") + "/FILES.BBS",
             "Area: Tools\r\nBAR.TXT   A text\r\n  about bars\r\nGONE.ZIP  Gone\r\n");
 
   RunResult result =
       runBoard({"area1"}, "KILLMISSED Yes\r\n", readFile(KAVREN_SOURCE_DIR "/examples/kavren.arc"));
 
-  EXPECT_EQ(result.out, banner() + crlfLines({shown("area1"), "Deleting missing file 'AREA:'",
+  EXPECT_EQ(result.out, banner() + crlfLines({board.shown("area1"), "Deleting missing file 'AREA:'",
                                               "Deleting missing file 'GONE.ZIP'",
                                               "BAR.TXT      : Already in FILES.BBS, skipped",
                                               "FOO.ZIP      : Description extracted"}));
-  EXPECT_EQ(readFile(area("area1") + "/FILES.BBS"),
+  EXPECT_EQ(readFile(board.area("area1") + "/FILES.BBS"),
             "BAR.TXT   A text\r\n  about bars\r\n"
             "FOO.ZIP      [00] Foo utility\r\n" +
                 std::string(36, ' ') + "  version 1.0\r\n");
@@ -103,19 +85,19 @@ std::string stateOf(const std::string& path) {
 }
 
 TEST_F(AreaE2e, UnsetComspecRunsTheArchiversWithBinSh) {
-  writeFile(area("area1") + "/FOO.ZIP", "described\r\n");
+  writeFile(board.area("area1") + "/FOO.ZIP", "described\r\n");
   RunResult result = runBoard({"area1"}, "", "ZIP cp\r\n", {{"COMSPEC", std::nullopt}});
   EXPECT_EQ(result.out,
-            banner() + crlfLines({shown("area1"), "FOO.ZIP      : Description extracted"}));
+            banner() + crlfLines({board.shown("area1"), "FOO.ZIP      : Description extracted"}));
   EXPECT_EQ(result.status, 0);
 }
 
 // A missing archiver or interpreter is no missing description: the file gets no entry, the run
 // says why and ends with status 3, and the next run, with the archiver there, describes it.
 TEST_F(AreaE2e, MissingArchiverLeavesTheFileForTheNextRun) {
-  writeFile(area("area1") + "/FOO.ZIP", "described\r\n");
-  const std::string path = "/nowhere:" + scratch / "bin";
-  const std::string noShell = scratch / "no-shell";
+  writeFile(board.area("area1") + "/FOO.ZIP", "described\r\n");
+  const std::string path = "/nowhere:" + board / "bin";
+  const std::string noShell = board / "no-shell";
   struct Missing {
     Environment environment;
     std::string why;
@@ -124,20 +106,21 @@ TEST_F(AreaE2e, MissingArchiverLeavesTheFileForTheNextRun) {
        {Missing{{{"PATH", path}}, "Archiver myzip not found"},
         Missing{{{"COMSPEC", noShell}}, "DOS Error : 2 starting " + noShell}}) {
     RunResult result = runBoard({"area1"}, "", "ZIP myzip\r\n", missing.environment);
-    const std::string error = "Error : " + area("area1") +
+    const std::string error = "Error : " + board.area("area1") +
                               "/FOO.ZIP cannot be entered in FILES.BBS this run: " + missing.why;
-    EXPECT_EQ(result.out, banner() + crlfLines({shown("area1"), "FOO.ZIP      : " + missing.why}));
+    EXPECT_EQ(result.out,
+              banner() + crlfLines({board.shown("area1"), "FOO.ZIP      : " + missing.why}));
     EXPECT_TRUE(result.err.ends_with(error + "\n")) << result.err;
     EXPECT_EQ(result.status, 3);
-    EXPECT_EQ(stateOf(area("area1") + "/FILES.BBS"), "");
+    EXPECT_EQ(stateOf(board.area("area1") + "/FILES.BBS"), "");
   }
-  writeFile(scratch / "bin/myzip", "#!/bin/sh\nexec cp \"$@\"\n");
-  chmod((scratch / "bin/myzip").c_str(), 0755);
+  writeFile(board / "bin/myzip", "#!/bin/sh\nexec cp \"$@\"\n");
+  chmod((board / "bin/myzip").c_str(), 0755);
   RunResult result =
-      runBoard({"area1"}, "", "ZIP myzip\r\n", {{"PATH", scratch / "bin:/usr/bin:/bin"}});
+      runBoard({"area1"}, "", "ZIP myzip\r\n", {{"PATH", board / "bin:/usr/bin:/bin"}});
   EXPECT_EQ(result.out,
-            banner() + crlfLines({shown("area1"), "FOO.ZIP      : Description extracted"}));
-  EXPECT_EQ(readFile(area("area1") + "/FILES.BBS"), "FOO.ZIP      [00] described\r\n");
+            banner() + crlfLines({board.shown("area1"), "FOO.ZIP      : Description extracted"}));
+  EXPECT_EQ(readFile(board.area("area1") + "/FILES.BBS"), "FOO.ZIP      [00] described\r\n");
 }
 
 struct Failure {
@@ -157,26 +140,26 @@ class ListFailureE2e : public AreaE2e, public ::testing::WithParamInterface<Fail
 // The run ends at the first area with a line that says why, on standard error too, and status
 // 1: the list stays as it was, no temporary file is left, and the second area is never reached.
 TEST_P(ListFailureE2e, EndsTheRunAndLeavesTheList) {
-  testing::makeDirectories(area("area1"));
-  writeFile(area("area1") + "/FOO.ZIP", "");
-  GetParam().prepare(area("area1"));
-  writeFile(area("area2") + "/NEW.ZIP", "");
-  const std::string listBefore = stateOf(area("area1") + "/FILES.BBS");
-  const std::string tempBefore = stateOf(area("area1") + "/$KAVREN$.TMP");
+  testing::makeDirectories(board.area("area1"));
+  writeFile(board.area("area1") + "/FOO.ZIP", "");
+  GetParam().prepare(board.area("area1"));
+  writeFile(board.area("area2") + "/NEW.ZIP", "");
+  const std::string listBefore = stateOf(board.area("area1") + "/FILES.BBS");
+  const std::string tempBefore = stateOf(board.area("area1") + "/$KAVREN$.TMP");
 
   RunResult result = runBoard({"area1", "area2"}, GetParam().settings, "");
 
-  std::vector<std::string> screen{shown("area1")};
+  std::vector<std::string> screen{board.shown("area1")};
   screen.insert(screen.end(), GetParam().screenAfterTheArea.begin(),
                 GetParam().screenAfterTheArea.end());
-  const std::string error = "Error : " + area("area1") + "/" + GetParam().error;
+  const std::string error = "Error : " + board.area("area1") + "/" + GetParam().error;
   screen.push_back(error);
   EXPECT_EQ(result.out, banner() + crlfLines(screen));
   EXPECT_EQ(result.err, error + "\n");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(stateOf(area("area1") + "/FILES.BBS"), listBefore);
-  EXPECT_EQ(stateOf(area("area1") + "/$KAVREN$.TMP"), tempBefore);
-  EXPECT_FALSE(exists(area("area2") + "/FILES.BBS"));
+  EXPECT_EQ(stateOf(board.area("area1") + "/FILES.BBS"), listBefore);
+  EXPECT_EQ(stateOf(board.area("area1") + "/$KAVREN$.TMP"), tempBefore);
+  EXPECT_FALSE(exists(board.area("area2") + "/FILES.BBS"));
 }
 
 void readOnlyList(const std::string& area) {
@@ -238,16 +221,17 @@ TEST_F(AreaE2e, HostileNamesRunNothingAndWriteNowhereElse) {
   const std::set<std::string> unlisted = {"new\nline.zip", "q'uote\".zip"};
   std::set<std::string> all(names.begin(), names.end());
   all.insert(unlisted.begin(), unlisted.end());
-  testing::makeDirectories(area("area 1"));
-  for (const auto& name : all) writeFile(area("area 1") + "/" + name, "about " + name + "\r\n");
-  writeFile(scratch / "calls.sh",
-            "#!/bin/sh\nprintf '%s\\n' \"$2\" >> " + scratch / "calls\nexec sh \"$@\"\n");
-  chmod((scratch / "calls.sh").c_str(), 0755);
-  std::set<std::string> before = tree(scratch.path());
+  testing::makeDirectories(board.area("area 1"));
+  for (const auto& name : all)
+    writeFile(board.area("area 1") + "/" + name, "about " + name + "\r\n");
+  writeFile(board / "calls.sh",
+            "#!/bin/sh\nprintf '%s\\n' \"$2\" >> " + board / "calls\nexec sh \"$@\"\n");
+  chmod((board / "calls.sh").c_str(), 0755);
+  std::set<std::string> before = tree(board.path(""));
 
-  RunResult result = runBoard({"area 1"}, "", "zip cp\r\n", {{"COMSPEC", scratch / "calls.sh"}});
+  RunResult result = runBoard({"area 1"}, "", "zip cp\r\n", {{"COMSPEC", board / "calls.sh"}});
 
-  std::vector<std::string> screen = {shown("area 1")};
+  std::vector<std::string> screen = {board.shown("area 1")};
   std::string list;
   std::string calls;
   for (const auto& name : all) {
@@ -261,41 +245,42 @@ TEST_F(AreaE2e, HostileNamesRunNothingAndWriteNowhereElse) {
                              : name.size() < 12                  ? testing::nameColumn(name)
                                                                  : name;
     list += head + " [00] about " + name + "\r\n";
-    std::string quoted = area("area 1") + "/" + name;
+    std::string quoted = board.area("area 1") + "/" + name;
     for (std::size_t at = 0; (at = quoted.find('\'', at)) != std::string::npos; at += 4) {
       quoted.replace(at, 1, "'\\''");
     }
     calls += "cp '" + quoted + "' FILE_ID.DIZ > /dev/null\n";
   }
   EXPECT_EQ(result.out, banner() + crlfLines(screen));
-  EXPECT_EQ(readFile(area("area 1") + "/FILES.BBS"), list);
-  EXPECT_EQ(readFile(scratch / "calls"), calls);
+  EXPECT_EQ(readFile(board.area("area 1") + "/FILES.BBS"), list);
+  EXPECT_EQ(readFile(board / "calls"), calls);
   std::set<std::string> written;
-  for (const auto& path : tree(scratch.path())) {
+  for (const auto& path : tree(board.path(""))) {
     if (before.count(path) == 0) written.insert(path);
   }
   // Besides the board's own lists, which the test wrote: the archiver's directory went with it.
-  EXPECT_EQ(written, (std::set<std::string>{area("area 1") + "/FILES.BBS", scratch / "calls",
-                                            scratch / "kavren.ARC", scratch / "kavren.CFG",
-                                            scratch / "kavren.LST"}));
+  EXPECT_EQ(written, (std::set<std::string>{board.area("area 1") + "/FILES.BBS", board / "calls",
+                                            board / "kavren.ARC", board / "kavren.CFG",
+                                            board / "kavren.LST"}));
 }
 
 TEST_F(AreaE2e, HostileListKeepsEveryByteOfItsKeptEntries) {
   const std::string kept = std::string("FOO.ZIP \0\x80\xfe", 11) + std::string(100000, 'x') +
                            "\r\n  lone\nline feed\r\n  \x1b[2J\r\n";
-  writeFile(area("area1") + "/FILES.BBS",
+  writeFile(board.area("area1") + "/FILES.BBS",
             kept + "GONE.ZIP  gone\r\n  with it\r\nFOO.ZIP again\r\n\x1aNEW.ZIP hidden\r\n");
-  writeFile(area("area1") + "/FOO.ZIP", "");
-  writeFile(area("area1") + "/NEW.ZIP", "");
+  writeFile(board.area("area1") + "/FOO.ZIP", "");
+  writeFile(board.area("area1") + "/NEW.ZIP", "");
 
   RunResult result = runBoard({"area1"}, "KILLMISSED Yes\r\n", "");
 
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, banner() + crlfLines({shown("area1"), "Deleting missing file 'GONE.ZIP'",
-                                              "FOO.ZIP      : Already in FILES.BBS, skipped",
-                                              "NEW.ZIP      : No description found"}));
+  EXPECT_EQ(result.out,
+            banner() + crlfLines({board.shown("area1"), "Deleting missing file 'GONE.ZIP'",
+                                  "FOO.ZIP      : Already in FILES.BBS, skipped",
+                                  "NEW.ZIP      : No description found"}));
   // Too long to show when it differs.
-  EXPECT_TRUE(readFile(area("area1") + "/FILES.BBS") ==
+  EXPECT_TRUE(readFile(board.area("area1") + "/FILES.BBS") ==
               kept + "FOO.ZIP again\r\nNEW.ZIP      [00] No description found\r\n");
 }
 
@@ -303,21 +288,21 @@ TEST_F(AreaE2e, HugeOrBinaryDescriptionsAndFailingArchivers) {
   std::string binary;
   for (unsigned i = 0; i < 3 * 1024 * 1024; ++i)
     binary.push_back(static_cast<char>((i * 7919u) % 251));
-  writeFile(area("area1") + "/BIN.ZIP", binary);
-  writeFile(area("area1") + "/HUGE.ZIP", std::string(std::size_t{4} << 20, 'h'));
-  writeFile(area("area1") + "/FAIL.ARJ", "");
-  writeFile(area("area1") + "/NONE.RAR", "");
+  writeFile(board.area("area1") + "/BIN.ZIP", binary);
+  writeFile(board.area("area1") + "/HUGE.ZIP", std::string(std::size_t{4} << 20, 'h'));
+  writeFile(board.area("area1") + "/FAIL.ARJ", "");
+  writeFile(board.area("area1") + "/NONE.RAR", "");
 
   RunResult result =
       runBoard({"area1"}, "MAXDESCRIPTIONLINES 3\r\n", "ZIP cp\r\nARJ false\r\nRAR :\r\n");
 
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out,
-            banner() + crlfLines({shown("area1"), "BIN.ZIP      : Description extracted",
+            banner() + crlfLines({board.shown("area1"), "BIN.ZIP      : Description extracted",
                                   "FAIL.ARJ     : No description found",
                                   "HUGE.ZIP     : Description extracted",
                                   "NONE.RAR     : No description found"}));
-  const std::string list = readFile(area("area1") + "/FILES.BBS");
+  const std::string list = readFile(board.area("area1") + "/FILES.BBS");
   const std::string rest =
       "FAIL.ARJ     [00] No description found\r\n"
       "HUGE.ZIP     [00] " +

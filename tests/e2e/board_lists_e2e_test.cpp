@@ -17,6 +17,7 @@
 
 #include "base/text.h"
 #include "support/scratch.h"
+#include "support/scratch_board.h"
 
 namespace kavren {
 namespace {
@@ -32,41 +33,21 @@ std::string entry(const std::string& name) {
   return testing::nameColumn(name) + " [00] No description found\r\n";
 }
 
-// A board in the scratch directory: `kavren` linked to the executable under test beside its
-// lists; the run starts in work/ and ends after at most ten seconds, so that a run that would
-// block shows as status 124.
+// A board whose lists each run writes anew; the run starts in work/ and ends after at most ten
+// seconds, so that a run that would block shows as status 124.
 class BoardListsE2e : public ::testing::TestWithParam<std::string> {
  protected:
-  BoardListsE2e() {
-    testing::makeDirectories(scratch / "work");
-    std::filesystem::create_symlink(GetParam(), scratch / "kavren");
-  }
-
   bool dos() const { return GetParam() == testing::kavrenDosExe(); }
-  std::string area(const std::string& name) const { return scratch / name; }
-  std::string shown(const std::string& name) const {
-    return "Processing directory " + upperCase(area(name)).str();
-  }
 
   RunResult runBoard(const std::vector<std::string>& areas, const std::string& settings,
                      std::optional<unsigned long> addressSpaceLimit = std::nullopt) const {
-    std::string list;
-    for (const auto& name : areas) {
-      testing::makeDirectories(area(name));
-      list += area(name) + "\r\n";
-    }
-    writeFile(scratch / "kavren.LST", list);
-    writeFile(scratch / "kavren.CFG", settings);
-    writeFile(scratch / "kavren.ARC", "");
-    return testing::run("/usr/bin/timeout", {.workingDirectory = scratch / "work",
-                                             .environment = {{"COMSPEC", "/bin/sh"}},
-                                             .argv0 = "timeout",
-                                             .fileSizeLimit = std::nullopt,
-                                             .addressSpaceLimit = addressSpaceLimit,
-                                             .arguments = {"10", scratch / "kavren"}});
+    board.listAreas(areas);
+    board.writeSettings(settings);
+    board.writeArchivers("");
+    return board.run({.addressSpaceLimit = addressSpaceLimit});
   }
 
-  testing::ScratchDir scratch;
+  testing::ScratchBoard board{{.executable = GetParam(), .timeLimit = 10}};
 };
 
 TEST_P(BoardListsE2e, QuotedLongNamesAreReadAsTheirFiles) {
@@ -76,49 +57,50 @@ TEST_P(BoardListsE2e, QuotedLongNamesAreReadAsTheirFiles) {
       "\"unclosed name.txt Open\r\nplain.zip Plain\r\n";
   for (const bool killMissed : {false, true}) {
     SCOPED_TRACE(killMissed);
-    writeFile(area("area1") + "/FILES.BBS", list);
-    writeFile(area("area1") + "/Read me.txt", "");
-    writeFile(area("area1") + "/plain.zip", "");
+    writeFile(board.area("area1") + "/FILES.BBS", list);
+    writeFile(board.area("area1") + "/Read me.txt", "");
+    writeFile(board.area("area1") + "/plain.zip", "");
 
     RunResult result = runBoard({"area1"}, killMissed ? "KILLMISSED Yes\r\n" : "");
 
     EXPECT_EQ(result.out,
-              banner() + crlfLines({shown("area1"), "Deleting missing file 'GONE FILE.ZIP'",
+              banner() + crlfLines({board.shown("area1"), "Deleting missing file 'GONE FILE.ZIP'",
                                     "Deleting missing file '\"UNCLOSED'",
                                     "READ ME.TXT  : Already in FILES.BBS, skipped",
                                     "PLAIN.ZIP    : Already in FILES.BBS, skipped"}));
     EXPECT_EQ(
-        readFile(area("area1") + "/FILES.BBS"),
+        readFile(board.area("area1") + "/FILES.BBS"),
         killMissed ? "\"Read me.txt\" Landing page\r\n  more of it\r\nplain.zip Plain\r\n" : list);
   }
 }
 
 TEST_P(BoardListsE2e, NewFilesAreEnteredAsOnDiskAndReadBack) {
   for (const char* name : {"Game Manual.pdf", "NewEdit-3.1.zip", "faq.txt", "a\"b.zip"}) {
-    writeFile(area("area1") + "/" + name, "");
+    writeFile(board.area("area1") + "/" + name, "");
   }
   RunResult first = runBoard({"area1"}, "KILLMISSED Yes\r\n");
   RunResult second = runBoard({"area1"}, "KILLMISSED Yes\r\n");
 
   if (dos()) {
-    EXPECT_EQ(readFile(area("area1") + "/FILES.BBS"), entry("FAQ.TXT"));
+    EXPECT_EQ(readFile(board.area("area1") + "/FILES.BBS"), entry("FAQ.TXT"));
     EXPECT_EQ(second.out,
-              banner() + crlfLines({shown("area1"), "A\"B.ZIP      : Name cannot be listed",
+              banner() + crlfLines({board.shown("area1"), "A\"B.ZIP      : Name cannot be listed",
                                     "FAQ.TXT      : Already in FILES.BBS, skipped"}));
     return;
   }
-  EXPECT_EQ(first.out, banner() + crlfLines({shown("area1"), "GAME MANUAL. : No description found",
-                                             "NEWEDIT-3.1. : No description found",
-                                             "A\"B.ZIP      : Name cannot be listed",
-                                             "FAQ.TXT      : No description found"}));
-  EXPECT_EQ(readFile(area("area1") + "/FILES.BBS"),
+  EXPECT_EQ(first.out,
+            banner() + crlfLines({board.shown("area1"), "GAME MANUAL. : No description found",
+                                  "NEWEDIT-3.1. : No description found",
+                                  "A\"B.ZIP      : Name cannot be listed",
+                                  "FAQ.TXT      : No description found"}));
+  EXPECT_EQ(readFile(board.area("area1") + "/FILES.BBS"),
             "\"Game Manual.pdf\" [00] No description found\r\n" + entry("NewEdit-3.1.zip") +
                 entry("faq.txt"));
-  EXPECT_EQ(second.out,
-            banner() + crlfLines({shown("area1"), "GAME MANUAL. : Already in FILES.BBS, skipped",
-                                  "NEWEDIT-3.1. : Already in FILES.BBS, skipped",
-                                  "A\"B.ZIP      : Name cannot be listed",
-                                  "FAQ.TXT      : Already in FILES.BBS, skipped"}));
+  EXPECT_EQ(second.out, banner() + crlfLines({board.shown("area1"),
+                                              "GAME MANUAL. : Already in FILES.BBS, skipped",
+                                              "NEWEDIT-3.1. : Already in FILES.BBS, skipped",
+                                              "A\"B.ZIP      : Name cannot be listed",
+                                              "FAQ.TXT      : Already in FILES.BBS, skipped"}));
 }
 
 // Lists joined by a DOS copy carry a Ctrl-Z with more than 128 bytes behind it: the new entry
@@ -130,90 +112,95 @@ TEST_P(BoardListsE2e, JoinedListTakesItsEntriesInFrontOfItsCtrlZ) {
       std::string(150, '-');
   for (const bool killMissed : {false, true}) {
     SCOPED_TRACE(killMissed);
-    writeFile(area("area1") + "/FILES.BBS", "GONE.ZIP gone\r\nA.ZIP    kept\r\n  more" + tail);
-    writeFile(area("area1") + "/A.ZIP", "");
-    writeFile(area("area1") + "/NEW.ZIP", "");
+    writeFile(board.area("area1") + "/FILES.BBS",
+              "GONE.ZIP gone\r\nA.ZIP    kept\r\n  more" + tail);
+    writeFile(board.area("area1") + "/A.ZIP", "");
+    writeFile(board.area("area1") + "/NEW.ZIP", "");
     const std::string kept = killMissed ? "" : "GONE.ZIP gone\r\n";
     const std::string expected = kept + "A.ZIP    kept\r\n  more\r\n" + entry("NEW.ZIP") + tail;
     for (int run = 1; run <= 3; ++run) {
       SCOPED_TRACE(run);
       RunResult result = runBoard({"area1"}, killMissed ? "KILLMISSED Yes\r\n" : "");
-      std::vector<std::string> screen{shown("area1")};
+      std::vector<std::string> screen{board.shown("area1")};
       if (!killMissed || run == 1) screen.push_back("Deleting missing file 'GONE.ZIP'");
       screen.push_back("A.ZIP        : Already in FILES.BBS, skipped");
       screen.push_back(run == 1 ? "NEW.ZIP      : No description found"
                                 : "NEW.ZIP      : Already in FILES.BBS, skipped");
       EXPECT_EQ(result.out, banner() + crlfLines(screen));
-      EXPECT_EQ(readFile(area("area1") + "/FILES.BBS"), expected);
-      EXPECT_FALSE(exists(area("area1") + "/$KAVREN$.TMP"));
+      EXPECT_EQ(readFile(board.area("area1") + "/FILES.BBS"), expected);
+      EXPECT_FALSE(exists(board.area("area1") + "/$KAVREN$.TMP"));
     }
   }
 }
 
 TEST_P(BoardListsE2e, EntryAfterTheCtrlZCutStartsOnALineOfItsOwn) {
-  writeFile(area("area1") + "/FILES.BBS",
+  writeFile(board.area("area1") + "/FILES.BBS",
             "A.ZIP a\r\nB.ZIP b\x1a"
             "tail");
-  for (const char* name : {"A.ZIP", "B.ZIP", "NEW.ZIP"}) writeFile(area("area1") + "/" + name, "");
+  for (const char* name : {"A.ZIP", "B.ZIP", "NEW.ZIP"})
+    writeFile(board.area("area1") + "/" + name, "");
   RunResult result = runBoard({"area1"}, "");
-  EXPECT_EQ(readFile(area("area1") + "/FILES.BBS"), "A.ZIP a\r\nB.ZIP b\r\n" + entry("NEW.ZIP"));
+  EXPECT_EQ(readFile(board.area("area1") + "/FILES.BBS"),
+            "A.ZIP a\r\nB.ZIP b\r\n" + entry("NEW.ZIP"));
   EXPECT_EQ(result.status, 0);
 }
 
 TEST_P(BoardListsE2e, UntouchedListKeepsItsTimeStampAndLinks) {
   const std::string list = "A.ZIP    kept\r\n\x1a";
-  writeFile(area("area1") + "/FILES.BBS", list);
-  writeFile(area("area1") + "/A.ZIP", "");
-  ASSERT_EQ(link((area("area1") + "/FILES.BBS").c_str(), (scratch / "hard.bbs").c_str()), 0);
+  writeFile(board.area("area1") + "/FILES.BBS", list);
+  writeFile(board.area("area1") + "/A.ZIP", "");
+  ASSERT_EQ(link((board.area("area1") + "/FILES.BBS").c_str(), (board / "hard.bbs").c_str()), 0);
   const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, (area("area1") + "/FILES.BBS").c_str(), old, 0), 0);
+  ASSERT_EQ(utimensat(AT_FDCWD, (board.area("area1") + "/FILES.BBS").c_str(), old, 0), 0);
   struct stat before;
-  ASSERT_EQ(stat((area("area1") + "/FILES.BBS").c_str(), &before), 0);
+  ASSERT_EQ(stat((board.area("area1") + "/FILES.BBS").c_str(), &before), 0);
 
   RunResult result = runBoard({"area1"}, "KILLMISSED Yes\r\n");
 
   struct stat after;
-  ASSERT_EQ(stat((area("area1") + "/FILES.BBS").c_str(), &after), 0);
+  ASSERT_EQ(stat((board.area("area1") + "/FILES.BBS").c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(after.st_mtime, before.st_mtime);
   EXPECT_EQ(after.st_nlink, 2u);
-  EXPECT_EQ(readFile(area("area1") + "/FILES.BBS"), list);
-  EXPECT_EQ(result.out,
-            banner() + crlfLines({shown("area1"), "A.ZIP        : Already in FILES.BBS, skipped"}));
+  EXPECT_EQ(readFile(board.area("area1") + "/FILES.BBS"), list);
+  EXPECT_EQ(result.out, banner() + crlfLines({board.shown("area1"),
+                                              "A.ZIP        : Already in FILES.BBS, skipped"}));
 }
 
 // Two views of one area: the link stays, and the file it leads to is rewritten in its place.
 TEST_P(BoardListsE2e, ListThatLinksIntoAnotherAreaIsRewrittenWhereItLeads) {
-  testing::makeDirectories(area("area1"));
-  writeFile(area("area2") + "/FILES.BBS", "A.ZIP    kept\r\nGONE.ZIP gone\r\n");
-  writeFile(area("area1") + "/A.ZIP", "");
-  writeFile(area("area2") + "/A.ZIP", "");
-  std::filesystem::create_symlink("../area2/FILES.BBS", area("area1") + "/FILES.BBS");
+  testing::makeDirectories(board.area("area1"));
+  writeFile(board.area("area2") + "/FILES.BBS", "A.ZIP    kept\r\nGONE.ZIP gone\r\n");
+  writeFile(board.area("area1") + "/A.ZIP", "");
+  writeFile(board.area("area2") + "/A.ZIP", "");
+  std::filesystem::create_symlink("../area2/FILES.BBS", board.area("area1") + "/FILES.BBS");
 
   RunResult result = runBoard({"area1", "area2"}, "KILLMISSED Yes\r\n");
 
-  EXPECT_EQ(result.out,
-            banner() + crlfLines({shown("area1"), "Deleting missing file 'GONE.ZIP'",
-                                  "A.ZIP        : Already in FILES.BBS, skipped", shown("area2"),
-                                  "A.ZIP        : Already in FILES.BBS, skipped"}));
-  EXPECT_TRUE(std::filesystem::is_symlink(area("area1") + "/FILES.BBS"));
-  EXPECT_EQ(readFile(area("area2") + "/FILES.BBS"), "A.ZIP    kept\r\n");
-  EXPECT_FALSE(exists(area("area2") + "/$KAVREN$.TMP"));
+  EXPECT_EQ(
+      result.out,
+      banner() + crlfLines({board.shown("area1"), "Deleting missing file 'GONE.ZIP'",
+                            "A.ZIP        : Already in FILES.BBS, skipped", board.shown("area2"),
+                            "A.ZIP        : Already in FILES.BBS, skipped"}));
+  EXPECT_TRUE(std::filesystem::is_symlink(board.area("area1") + "/FILES.BBS"));
+  EXPECT_EQ(readFile(board.area("area2") + "/FILES.BBS"), "A.ZIP    kept\r\n");
+  EXPECT_FALSE(exists(board.area("area2") + "/$KAVREN$.TMP"));
 }
 
 TEST_P(BoardListsE2e, PlantedTemporaryListIsRemovedNotWrittenThrough) {
-  writeFile(scratch / "victim", "precious\r\n");
-  writeFile(area("area1") + "/FILES.BBS", "GONE.ZIP gone\r\nA.ZIP    kept\r\n");
-  writeFile(area("area1") + "/A.ZIP", "");
-  std::filesystem::create_symlink(scratch / "victim", area("area1") + "/$KAVREN$.TMP");
+  writeFile(board / "victim", "precious\r\n");
+  writeFile(board.area("area1") + "/FILES.BBS", "GONE.ZIP gone\r\nA.ZIP    kept\r\n");
+  writeFile(board.area("area1") + "/A.ZIP", "");
+  std::filesystem::create_symlink(board / "victim", board.area("area1") + "/$KAVREN$.TMP");
 
   RunResult result = runBoard({"area1"}, "KILLMISSED Yes\r\n");
 
-  EXPECT_EQ(readFile(scratch / "victim"), "precious\r\n");
-  EXPECT_FALSE(std::filesystem::is_symlink(area("area1") + "/FILES.BBS"));
-  EXPECT_EQ(readFile(area("area1") + "/FILES.BBS"), "A.ZIP    kept\r\n");
-  EXPECT_EQ(result.out, banner() + crlfLines({shown("area1"), "Deleting missing file 'GONE.ZIP'",
-                                              "A.ZIP        : Already in FILES.BBS, skipped"}));
+  EXPECT_EQ(readFile(board / "victim"), "precious\r\n");
+  EXPECT_FALSE(std::filesystem::is_symlink(board.area("area1") + "/FILES.BBS"));
+  EXPECT_EQ(readFile(board.area("area1") + "/FILES.BBS"), "A.ZIP    kept\r\n");
+  EXPECT_EQ(result.out,
+            banner() + crlfLines({board.shown("area1"), "Deleting missing file 'GONE.ZIP'",
+                                  "A.ZIP        : Already in FILES.BBS, skipped"}));
 }
 
 struct HostileList {
@@ -251,28 +238,28 @@ TEST_P(BoardListsE2e, ListThatCannotBeHandledEndsTheRunAndNothingOutsideIsTouche
   };
   for (const HostileList& list : lists) {
     SCOPED_TRACE(list.title);
-    std::filesystem::remove_all(area("area1"));
-    std::filesystem::remove_all(area("area2"));
-    std::filesystem::remove_all(scratch / "outside.bbs");
-    testing::makeDirectories(area("area1"));
-    writeFile(area("area1") + "/A.ZIP", "");
-    writeFile(area("area2") + "/B.ZIP", "");
-    list.prepare(area("area1"), scratch / "outside.bbs");
-    const bool outsideBefore = exists(scratch / "outside.bbs");
+    std::filesystem::remove_all(board.area("area1"));
+    std::filesystem::remove_all(board.area("area2"));
+    std::filesystem::remove_all(board / "outside.bbs");
+    testing::makeDirectories(board.area("area1"));
+    writeFile(board.area("area1") + "/A.ZIP", "");
+    writeFile(board.area("area2") + "/B.ZIP", "");
+    list.prepare(board.area("area1"), board / "outside.bbs");
+    const bool outsideBefore = exists(board / "outside.bbs");
 
     RunResult result = runBoard({"area1", "area2"}, "KILLMISSED Yes\r\n");
 
     const std::string error =
-        "Error : " + area("area1") + "/FILES.BBS cannot be handled: " + list.reason;
-    EXPECT_EQ(result.out, banner() + crlfLines({shown("area1"), error}));
+        "Error : " + board.area("area1") + "/FILES.BBS cannot be handled: " + list.reason;
+    EXPECT_EQ(result.out, banner() + crlfLines({board.shown("area1"), error}));
     EXPECT_EQ(result.err, error + "\n");
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(exists(scratch / "outside.bbs"), outsideBefore);
+    EXPECT_EQ(exists(board / "outside.bbs"), outsideBefore);
     if (outsideBefore) {
-      EXPECT_EQ(readFile(scratch / "outside.bbs"), "GONE.ZIP outside\r\n");
+      EXPECT_EQ(readFile(board / "outside.bbs"), "GONE.ZIP outside\r\n");
     }
-    EXPECT_FALSE(exists(area("area1") + "/$KAVREN$.TMP"));
-    EXPECT_FALSE(exists(area("area2") + "/FILES.BBS"));
+    EXPECT_FALSE(exists(board.area("area1") + "/$KAVREN$.TMP"));
+    EXPECT_FALSE(exists(board.area("area2") + "/FILES.BBS"));
   }
 }
 
@@ -280,37 +267,38 @@ TEST_P(BoardListsE2e, ListThatCannotBeHandledEndsTheRunAndNothingOutsideIsTouche
 TEST_P(BoardListsE2e, ListThatTheNameLimitWouldCutIsNotHandled) {
   if (!dos()) GTEST_SKIP() << "kavren names 255 characters";
   // The area itself has an 8.3 name, which kavren-dos can find.
-  const std::string deep = std::string(70 - scratch.path().size() - 6, 'd') + "/AREA";
-  ASSERT_EQ(area(deep).size(), 70u);
-  writeFile(area(deep) + "/A.ZIP", "");
-  writeFile(area("zz") + "/B.ZIP", "");
+  const std::string deep = std::string(70 - board.path("").size() - 6, 'd') + "/AREA";
+  ASSERT_EQ(board.area(deep).size(), 70u);
+  writeFile(board.area(deep) + "/A.ZIP", "");
+  writeFile(board.area("zz") + "/B.ZIP", "");
 
   RunResult result = runBoard({deep, "zz"}, "");
 
-  const std::string error = "Error : " + upperCase(area(deep)).str() +
+  const std::string error = "Error : " + upperCase(board.area(deep)).str() +
                             "\\FILES.BBS cannot be handled: its path is too long to be named whole";
-  EXPECT_EQ(result.out, banner() + crlfLines({shown(deep), error}));
+  EXPECT_EQ(result.out, banner() + crlfLines({board.shown(deep), error}));
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(std::filesystem::directory_iterator(area(deep))->path().filename(), "A.ZIP");
-  EXPECT_FALSE(exists(area("zz") + "/FILES.BBS"));
+  EXPECT_EQ(std::filesystem::directory_iterator(board.area(deep))->path().filename(), "A.ZIP");
+  EXPECT_FALSE(exists(board.area("zz") + "/FILES.BBS"));
 }
 
 // A file whose path the 255-character limit would cut gets no entry: cut, it names no file.
 TEST_P(BoardListsE2e, FileWhosePathWouldBeCutGetsNoEntry) {
   if (dos()) GTEST_SKIP() << "kavren-dos sees no such name";
   std::string deep;
-  std::size_t rest = 240 - scratch.path().size() - 1;
+  std::size_t rest = 240 - board.path("").size() - 1;
   for (; rest > 60; rest -= 50) deep += std::string(49, 'd') + "/";
   deep += std::string(rest, 'e');
-  ASSERT_EQ(area(deep).size(), 240u);
-  writeFile(area(deep) + "/a-name-long-enough-to-pass.zip", "");
-  writeFile(area(deep) + "/OK.ZIP", "");
+  ASSERT_EQ(board.area(deep).size(), 240u);
+  writeFile(board.area(deep) + "/a-name-long-enough-to-pass.zip", "");
+  writeFile(board.area(deep) + "/OK.ZIP", "");
 
   RunResult result = runBoard({deep}, "");
 
-  EXPECT_EQ(result.out, banner() + crlfLines({shown(deep), "OK.ZIP       : No description found",
-                                              "A-NAME-LONG- : Path too long to be listed"}));
-  EXPECT_EQ(readFile(area(deep) + "/FILES.BBS"), entry("OK.ZIP"));
+  EXPECT_EQ(result.out,
+            banner() + crlfLines({board.shown(deep), "OK.ZIP       : No description found",
+                                  "A-NAME-LONG- : Path too long to be listed"}));
+  EXPECT_EQ(readFile(board.area(deep) + "/FILES.BBS"), entry("OK.ZIP"));
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -327,20 +315,21 @@ TEST_P(BoardListsE2e, MemoryStaysFlatUnderAHugeListLine) {
   for (const bool killMissed : {false, true}) {
     SCOPED_TRACE(killMissed);
     const std::uint64_t length = killMissed ? std::uint64_t{200} << 20 : std::uint64_t{1} << 30;
-    const std::string list = area("area1") + "/FILES.BBS";
+    const std::string list = board.area("area1") + "/FILES.BBS";
     writeFile(list, "A.ZIP ");
     ASSERT_EQ(truncate(list.c_str(), static_cast<off_t>(length)), 0);
     {
       std::ofstream end(list, std::ios::app | std::ios::binary);
       end << "\r\nGONE.ZIP gone\r\n";
     }
-    writeFile(area("area1") + "/A.ZIP", "");
+    writeFile(board.area("area1") + "/A.ZIP", "");
 
     RunResult result = runBoard({"area1"}, killMissed ? "KILLMISSED Yes\r\n" : "", limit);
 
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, banner() + crlfLines({shown("area1"), "Deleting missing file 'GONE.ZIP'",
-                                                "A.ZIP        : Already in FILES.BBS, skipped"}));
+    EXPECT_EQ(result.out,
+              banner() + crlfLines({board.shown("area1"), "Deleting missing file 'GONE.ZIP'",
+                                    "A.ZIP        : Already in FILES.BBS, skipped"}));
     struct stat status;
     ASSERT_EQ(stat(list.c_str(), &status), 0);
     EXPECT_EQ(static_cast<std::uint64_t>(status.st_size), length + (killMissed ? 2 : 17));

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "support/scratch.h"
+#include "support/scratch_board.h"
 
 namespace kavren::testing {
 
@@ -31,17 +32,13 @@ inline void expectSameAreas(const AreaFiles& actual, const AreaFiles& expected) 
   EXPECT_EQ(differing, 0) << "areas that differ";
 }
 
-class BusyBoard {
+class BusyBoard : public ScratchBoard {
  public:
   static constexpr int areaCount = 50;
 
-  // Writes the board under the directory; the run starts in its work/. The name goes into the
-  // descriptions, to tell boards apart.
-  explicit BusyBoard(const std::string& root, const std::string& settings = "KILLMISSED Yes\r\n",
-                     const std::string& name = "")
-      : root_(root) {
-    makeDirectories(root_ + "/work");
-    std::filesystem::create_symlink(kavrenExe(), root_ + "/kavren");
+  // The name goes into the descriptions, to tell boards apart.
+  explicit BusyBoard(const std::string& settings = "KILLMISSED Yes\r\n",
+                     const std::string& name = "") {
     std::string areaList;
     for (int area = 0; area < areaCount; ++area) {
       const std::string directory = this->area(area);
@@ -56,19 +53,13 @@ class BusyBoard {
       writeFile(directory + "/FILES.BBS", oldList());
       areaList += directory + "\r\n";
     }
-    writeFile(root_ + "/kavren.LST", areaList);
-    writeFile(root_ + "/kavren.CFG", settings);
-    writeFile(root_ + "/kavren.ARC", "ZIP cp\r\n");
-  }
-
-  RunOptions options() const {
-    return {.workingDirectory = root_ + "/work",
-            .environment = {{"COMSPEC", "/bin/sh"}},
-            .argv0 = root_ + "/kavren"};
+    writeAreaList(areaList);
+    writeSettings(settings);
+    writeArchivers("ZIP cp\r\n");
   }
 
   std::string area(int number) const {
-    return root_ + "/area" + std::to_string(100 + number).substr(1);
+    return ScratchBoard::area("area" + std::to_string(100 + number).substr(1));
   }
   std::string list(int area) const { return this->area(area) + "/FILES.BBS"; }
 
@@ -93,9 +84,6 @@ class BusyBoard {
   static std::string rewrittenList() {
     return "KEEP1.TXT  Kept first\r\n  continued\r\nKEEP2.TXT  Kept second\r\n";
   }
-
- private:
-  std::string root_;
 };
 
 }  // namespace kavren::testing

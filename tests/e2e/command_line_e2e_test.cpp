@@ -1,8 +1,6 @@
 // --help and --version answer, and a wrong option is refused, from both executables without
 // touching the board beside them.
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <map>
 #include <string>
@@ -12,6 +10,7 @@
 
 #include "run/command_line.h"
 #include "support/scratch.h"
+#include "support/scratch_board.h"
 
 namespace kavren {
 namespace {
@@ -39,24 +38,18 @@ class CommandLineE2e : public ::testing::TestWithParam<std::string> {
  protected:
   // A board that any run changes: KILLMISSED drops the entry of GONE.ZIP, and NEW.TXT gets one.
   void SetUp() override {
-    writeFile(scratch_ / "board/kavren.CFG", "KILLMISSED Yes\r\n");
-    writeFile(scratch_ / "board/kavren.LST", scratch_ / "area\r\n");
-    writeFile(scratch_ / "board/kavren.ARC", "");
-    writeFile(scratch_ / "area/FILES.BBS", "GONE.ZIP     [00] Gone since\r\n");
-    writeFile(scratch_ / "area/NEW.TXT", "new\r\n");
-    testing::makeDirectories(scratch_ / "start");
-    ASSERT_EQ(symlink(GetParam().c_str(), (scratch_ / "board/kavren").c_str()), 0);
+    board.writeSettings("KILLMISSED Yes\r\n");
+    board.writeAreaList(board.path("area") + "\r\n");
+    board.writeArchivers("");
+    writeFile(board.path("area/FILES.BBS"), "GONE.ZIP     [00] Gone since\r\n");
+    writeFile(board.path("area/NEW.TXT"), "new\r\n");
   }
 
   testing::RunResult run(const std::vector<std::string>& arguments) const {
-    testing::RunOptions options;
-    options.workingDirectory = scratch_ / "start";
-    options.environment = {{"TEMP", scratch_ / "start"}, {"COMSPEC", "/bin/sh"}};
-    options.arguments = arguments;
-    return testing::run(scratch_ / "board/kavren", options);
+    return board.run({.environment = {{"TEMP", board.start()}}, .arguments = arguments});
   }
 
-  testing::ScratchDir scratch_;
+  testing::ScratchBoard board{{.executable = GetParam(), .board = "board", .start = "start"}};
 };
 
 TEST_P(CommandLineE2e, OptionsPrintTheirTextAndLeaveTheBoardAlone) {
@@ -76,14 +69,14 @@ TEST_P(CommandLineE2e, OptionsPrintTheirTextAndLeaveTheBoardAlone) {
       {{"--dry-run", "--check"}, "", usageText(name), 2},
       {{"board", "--dry-run"}, "", usageText(name), 2},
   };
-  const auto before = snapshot(scratch_.path());
+  const auto before = snapshot(board.path(""));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.front());
     testing::RunResult result = run(c.arguments);
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(snapshot(scratch_.path()), before);
+    EXPECT_EQ(snapshot(board.path("")), before);
   }
 }
 
@@ -91,7 +84,7 @@ TEST_P(CommandLineE2e, ArgumentsWithoutADashAreIgnored) {
   testing::RunResult result = run({"board", "h"});
   EXPECT_TRUE(result.out.starts_with(testing::banner())) << result.out;
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(testing::readFile(scratch_ / "area/FILES.BBS"),
+  EXPECT_EQ(testing::readFile(board.path("area/FILES.BBS")),
             "NEW.TXT      [00] No description found\r\n");
 }
 

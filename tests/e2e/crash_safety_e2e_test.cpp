@@ -45,10 +45,9 @@ ListState stateOf(const std::string& list, const std::string& finished) {
 }
 
 TEST(CrashSafetyE2e, KilledRunsLeaveWholeListsAndTheNextRunCompletesThem) {
-  testing::ScratchDir referenceDir;
-  const BusyBoard reference(referenceDir.path());
+  const BusyBoard reference;
   const auto started = std::chrono::steady_clock::now();
-  ASSERT_EQ(testing::run(testing::kavrenExe(), reference.options()).status, 0);
+  ASSERT_EQ(reference.run().status, 0);
   const auto runTime = std::chrono::duration_cast<std::chrono::microseconds>(
       std::chrono::steady_clock::now() - started);
   const auto finishedAreas = reference.areas();
@@ -69,9 +68,8 @@ TEST(CrashSafetyE2e, KilledRunsLeaveWholeListsAndTheNextRunCompletesThem) {
     const long microseconds = delay(random);
     SCOPED_TRACE("seed " + std::to_string(seed) + ", trial " + std::to_string(trial) +
                  ", kill after " + std::to_string(microseconds) + " us");
-    testing::ScratchDir dir;
-    const BusyBoard board(dir.path());
-    const int process = testing::launch(testing::kavrenExe(), board.options());
+    const BusyBoard board;
+    const int process = board.launch();
     ASSERT_GT(process, 0);
     std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
     kill(-process, SIGKILL);
@@ -91,7 +89,7 @@ TEST(CrashSafetyE2e, KilledRunsLeaveWholeListsAndTheNextRunCompletesThem) {
     completed += finishedLists == BusyBoard::areaCount;
     caughtInAnArea += oldLists + finishedLists < BusyBoard::areaCount;
 
-    ASSERT_EQ(testing::run(testing::kavrenExe(), board.options()).status, 0);
+    ASSERT_EQ(board.run().status, 0);
     testing::expectSameAreas(board.areas(), finishedAreas);
     ASSERT_FALSE(HasFailure());
   }

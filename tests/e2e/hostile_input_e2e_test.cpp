@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "base/text.h"
 #include "support/scratch.h"
+#include "support/scratch_board.h"
 
 namespace kavren {
 namespace {
@@ -27,25 +27,19 @@ using testing::readFile;
 using testing::RunResult;
 using testing::writeFile;
 
-// A board: the program linked beside its three lists and one area; the run starts in work/.
+// A board of one area, run by the build each test names; the run starts in work/.
 class HostileInputE2e : public ::testing::Test {
  protected:
-  HostileInputE2e() { testing::makeDirectories(scratch / "work"); }
-
-  std::string area() const { return scratch / "area"; }
-  std::string shownArea() const { return "Processing directory " + upperCase(area()).str(); }
+  std::string area() const { return board.area("area"); }
+  std::string shownArea() const { return board.shown("area"); }
 
   RunResult runBoard(const std::string& executable, const std::string& settings,
-                     const std::string& archivers, testing::RunOptions options = {}) const {
-    testing::makeDirectories(area());
-    std::filesystem::create_symlink(executable, scratch / "kavren");
-    writeFile(scratch / "kavren.LST", area() + "\r\n");
-    writeFile(scratch / "kavren.CFG", settings);
-    writeFile(scratch / "kavren.ARC", archivers);
-    options.workingDirectory = scratch / "work";
-    options.environment["COMSPEC"] = "/bin/sh";
-    options.argv0 = scratch / "kavren";
-    return testing::run(executable, options);
+                     const std::string& archivers, const testing::RunOptions& options = {}) const {
+    board.linkTo(executable);
+    board.listAreas({"area"});
+    board.writeSettings(settings);
+    board.writeArchivers(archivers);
+    return board.run(options);
   }
 
   std::size_t filesIn(const std::string& directory) const {
@@ -56,7 +50,7 @@ class HostileInputE2e : public ::testing::Test {
     return count;
   }
 
-  testing::ScratchDir scratch;
+  testing::ScratchBoard board;
 };
 
 bool sanitized() {
@@ -74,17 +68,17 @@ bool sanitized() {
 TEST_F(HostileInputE2e, GigabyteInputsLeaveTheMemoryFlat) {
   if (sanitized()) GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
   const auto gigabyte = std::uintmax_t{1} << 30;
-  writeFile(scratch / "tic/BOMB.TIC", "");
-  std::filesystem::resize_file(scratch / "tic/BOMB.TIC", gigabyte);
-  writeFile(scratch / "dsc/BOMB.DSC", "");
-  std::filesystem::resize_file(scratch / "dsc/BOMB.DSC", gigabyte);
+  writeFile(board / "tic/BOMB.TIC", "");
+  std::filesystem::resize_file(board / "tic/BOMB.TIC", gigabyte);
+  writeFile(board / "dsc/BOMB.DSC", "");
+  std::filesystem::resize_file(board / "dsc/BOMB.DSC", gigabyte);
   writeFile(area() + "/BOMB.ZIP", "");
   testing::RunOptions limited;
   limited.addressSpaceLimit = 256ul << 20;
   // The archiver leaves a sparse FILE_ID.DIZ of one line of 1 GiB.
-  RunResult result = runBoard(testing::kavrenExe(),
-                              "TICDIR " + scratch / "tic" + "\r\nDSCDIR " + scratch / "dsc\r\n",
-                              "ZIP truncate -s 1G FILE_ID.DIZ; :\r\n", limited);
+  RunResult result =
+      runBoard(testing::kavrenExe(), "TICDIR " + board / "tic" + "\r\nDSCDIR " + board / "dsc\r\n",
+               "ZIP truncate -s 1G FILE_ID.DIZ; :\r\n", limited);
   EXPECT_EQ(result.out,
             banner() + crlfLines({shownArea(), "BOMB.ZIP     : Description extracted"}));
   EXPECT_EQ(result.status, 0);
@@ -107,7 +101,7 @@ TEST_F(HostileInputE2e, ArchiverPastItsTimeIsEndedAndItsFileWaitsForTheNextRun) 
                             "after 1 s\n");
   EXPECT_EQ(result.status, 3);
   EXPECT_EQ(readFile(area() + "/FILES.BBS"), "FAST.ARJ     [00] quick\r\n");
-  EXPECT_TRUE(std::filesystem::is_empty(scratch / "work"));
+  EXPECT_TRUE(std::filesystem::is_empty(board / "work"));
 }
 
 // ---- kavren-dos -----------------------------------------------------------------------------
@@ -127,19 +121,19 @@ TEST_F(HostileInputE2e, DosDescriptionStopsAtTheCollectionLimit) {
 // Announcements beyond the limit wait for the next run, and the clean-up leaves them.
 TEST_F(HostileInputE2e, DosAnnouncementsBeyondTheLimitAreLeftForTheNextRun) {
   for (int i = 0; i < 16381; ++i) {
-    writeFile(scratch / testing::numbered("tic/T", i, ".TIC"),
+    writeFile(board / testing::numbered("tic/T", i, ".TIC"),
               testing::numbered("FILE F", i, ".ZIP\r\nDESC announced\r\n"));
   }
   for (int i = 0; i < 16379; ++i) {
-    writeFile(scratch / testing::numbered("dsc/D", i, ".DSC"),
+    writeFile(board / testing::numbered("dsc/D", i, ".DSC"),
               testing::numbered("OUT FILE F", i, ".ZIP\r\nSUBJ described\r\n"));
   }
   for (int i = 0; i < 3; ++i) {
-    writeFile(scratch / testing::numbered("dsc/SUB/E", i, ".DSC"),
+    writeFile(board / testing::numbered("dsc/SUB/E", i, ".DSC"),
               testing::numbered("OUT FILE E", i, ".ZIP\r\nSUBJ described\r\n"));
   }
   RunResult result = runBoard(testing::kavrenDosExe(),
-                              "TICDIR " + scratch / "tic" + "\r\nDSCDIR " + scratch / "dsc" +
+                              "TICDIR " + board / "tic" + "\r\nDSCDIR " + board / "dsc" +
                                   "\r\nKILLTICS YES\r\nKILLDSC YES\r\n",
                               "");
   EXPECT_EQ(
@@ -149,27 +143,27 @@ TEST_F(HostileInputE2e, DosAnnouncementsBeyondTheLimitAreLeftForTheNextRun) {
   EXPECT_EQ(result.err, "1 TIC's left for the next run\n2 DSC's left for the next run\n");
   EXPECT_EQ(result.status, 3);
   // The last in the order they were read: T9999.TIC sorts after the others.
-  EXPECT_EQ(filesIn(scratch / "tic"), 1u);
-  EXPECT_TRUE(testing::exists(scratch / "tic/T9999.TIC"));
-  EXPECT_EQ(filesIn(scratch / "dsc"), 0u);
+  EXPECT_EQ(filesIn(board / "tic"), 1u);
+  EXPECT_TRUE(testing::exists(board / "tic/T9999.TIC"));
+  EXPECT_EQ(filesIn(board / "dsc"), 0u);
   // E0.DSC was the last one read.
-  EXPECT_EQ(filesIn(scratch / "dsc/SUB"), 2u);
-  EXPECT_FALSE(testing::exists(scratch / "dsc/SUB/E0.DSC"));
+  EXPECT_EQ(filesIn(board / "dsc/SUB"), 2u);
+  EXPECT_FALSE(testing::exists(board / "dsc/SUB/E0.DSC"));
 }
 
 // DOS passes 126 characters of the text: a cut would run another command, so none runs.
 TEST_F(HostileInputE2e, DosCommandThatDosWouldCutStartsNoArchiver) {
   writeFile(area() + "/FOO.ZIP", "archived\r\n");
-  writeFile(scratch / "dsc/FOO.DSC", "OUT FILE FOO.ZIP\r\nSUBJ From the DSC\r\n");
-  const std::string command = "touch " + scratch / "ran" + ";" + std::string(80, ' ') + "cp";
-  RunResult result = runBoard(testing::kavrenDosExe(), "DSCDIR " + scratch / "dsc" + "\r\n",
+  writeFile(board / "dsc/FOO.DSC", "OUT FILE FOO.ZIP\r\nSUBJ From the DSC\r\n");
+  const std::string command = "touch " + board / "ran" + ";" + std::string(80, ' ') + "cp";
+  RunResult result = runBoard(testing::kavrenDosExe(), "DSCDIR " + board / "dsc" + "\r\n",
                               "ZIP " + command + "\r\n");
   EXPECT_EQ(result.out, banner() + crlfLines({shownArea(),
                                               testing::nameColumn("FOO.ZIP") +
                                                   " : Command too long for the interpreter",
                                               "Description extracted"}));
   EXPECT_EQ(readFile(area() + "/FILES.BBS"), "FOO.ZIP      [00] From the DSC\r\n");
-  EXPECT_FALSE(testing::exists(scratch / "ran"));
+  EXPECT_FALSE(testing::exists(board / "ran"));
 }
 
 }  // namespace

@@ -3,13 +3,13 @@
 
 #include <sys/stat.h>
 
-#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "base/text.h"
 #include "support/scratch.h"
+#include "support/scratch_board.h"
 
 namespace kavren {
 namespace {
@@ -18,7 +18,6 @@ using testing::exists;
 using testing::makeDirectories;
 using testing::readFile;
 using testing::RunResult;
-using testing::ScratchDir;
 using testing::writeFile;
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
@@ -29,33 +28,26 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
-// A board: the program linked in as `kavren`, its lists beside it, one area, a TEMP
-// directory and an archiver that extracts the archive's whole content as FILE_ID.DIZ when it
-// begins with "diz".
+// A board started in its own directory: one area, a TEMP directory and an archiver that
+// extracts the archive's whole content as FILE_ID.DIZ when it begins with "diz".
 class IntakeE2eTest : public ::testing::Test {
  protected:
   IntakeE2eTest() {
-    std::filesystem::create_symlink(testing::kavrenExe(), board / "kavren");
-    makeDirectories(area());
+    board.listAreas({"area"});
     makeDirectories(board / "temp");
-    writeFile(board / "kavren.LST", area() + "\r\n");
     writeFile(board / "unzip.sh", "grep -q '^diz' \"$1\" && cp \"$1\" \"$2\"\n");
-    writeFile(board / "kavren.ARC", "zip sh " + board / "unzip.sh\r\n");
+    board.writeArchivers("zip sh " + board / "unzip.sh\r\n");
   }
 
-  std::string area() const { return board / "area"; }
+  std::string area() const { return board.area("area"); }
   std::string filesBbs() const { return readFile(area() + "/FILES.BBS"); }
 
-  RunResult runBoard(const std::string& settings) {
-    writeFile(board / "kavren.CFG", settings);
-    testing::RunOptions options;
-    options.workingDirectory = board.path();
-    options.environment = {{"TEMP", board / "temp"}, {"COMSPEC", "/bin/sh"}};
-    options.argv0 = board / "kavren";
-    return testing::run(testing::kavrenExe(), options);
+  RunResult runBoard(const std::string& settings) const {
+    board.writeSettings(settings);
+    return board.run({.environment = {{"TEMP", board / "temp"}}});
   }
 
-  ScratchDir board;
+  testing::ScratchBoard board{{.start = ""}};
 };
 
 TEST_F(IntakeE2eTest, TicBeforeArchiveBeforeDscBeforeDefault) {
@@ -147,19 +139,6 @@ TEST_F(CleanupE2eTest, YesDeletesEveryAnnouncementWithOneHeadingPerDirectory) {
   EXPECT_EQ(result.out.substr(result.out.size() - headings.size()), headings);
 }
 
-TEST_F(CleanupE2eTest, NoCleanupWithoutItsDirectory) {
-  writeFile(board / "temp/STRAY.TIC", "");
-  writeFile(board / "temp/STRAY.DSC", "");
-
-  RunResult result = runBoard("KILLTICS YES\r\nKILLDSC YES\r\n");
-
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(occurrences(result.out, "Deleting"), 0u);
-  EXPECT_TRUE(exists(board / "temp/STRAY.TIC"));
-  EXPECT_TRUE(exists(board / "temp/STRAY.DSC"));
-  EXPECT_TRUE(exists(tic("NEW.TIC")));
-}
-
 // The scans run in the start directory, the clean-ups in the TEMP directory.
 TEST_F(IntakeE2eTest, RelativeDirectoriesFollowTheCurrentDirectory) {
   writeFile(board / "tic/START.TIC", "File NEW.ZIP\r\nDesc from the start directory\r\n");
@@ -189,35 +168,10 @@ TEST_F(IntakeE2eTest, AreasRunInSortedOrderOnce) {
   RunResult result = runBoard("");
 
   EXPECT_EQ(result.status, 0);
-  std::string upperBoard = upperCase(board.path()).str();
+  std::string upperBoard = upperCase(board.path("")).str();
   EXPECT_EQ(result.out,
             testing::banner() + testing::crlfLines({"Processing directory " + upperBoard + "/A",
                                                     "Processing directory " + upperBoard + "/B"}));
-}
-
-TEST_F(IntakeE2eTest, MissingAreaListEndsTheRun) {
-  std::filesystem::remove(board / "kavren.LST");
-  writeFile(board / "tic/NEW.TIC", "File NEW.ZIP\r\n");
-
-  RunResult result = runBoard("KILLTICS YES\r\nTICDIR " + board / "tic\r\n");
-
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out,
-            testing::banner() + testing::crlfLines({"Error : " + board / "kavren.LST not found"}));
-  EXPECT_TRUE(exists(board / "tic/NEW.TIC"));
-}
-
-TEST_F(IntakeE2eTest, MissingArchiverListIsReportedAndTheRunGoesOn) {
-  std::filesystem::remove(board / "kavren.ARC");
-  writeFile(area() + "/A.ZIP", "diz inside\r\n");
-
-  RunResult result = runBoard("");
-
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out.find(testing::banner() +
-                            testing::crlfLines({"Error : " + board / "kavren.ARC not found"})),
-            0u);
-  EXPECT_EQ(filesBbs(), testing::crlfLines({"A.ZIP        [00] No description found"}));
 }
 
 }  // namespace

@@ -27,20 +27,18 @@ int areasVisited(const std::string& screen) {
 class OverlapE2e : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(OverlapE2e, TwoRunsAtOnceLeaveTheListsOfOne) {
-  testing::ScratchDir referenceDir;
-  const BusyBoard reference(referenceDir.path(), GetParam());
-  ASSERT_EQ(testing::run(testing::kavrenExe(), reference.options()).status, 0);
+  const BusyBoard reference(GetParam());
+  ASSERT_EQ(reference.run().status, 0);
 
-  testing::ScratchDir dir;
-  const BusyBoard board(dir.path(), GetParam());
-  const int first = testing::launch(testing::kavrenExe(), board.options(), dir / "first");
-  const int second = testing::launch(testing::kavrenExe(), board.options(), dir / "second");
+  const BusyBoard board(GetParam());
+  const int first = board.launch({}, board.path("first"));
+  const int second = board.launch({}, board.path("second"));
   EXPECT_EQ(testing::finish(first), 0);
   EXPECT_EQ(testing::finish(second), 0);
 
   testing::expectSameAreas(board.areas(), reference.areas());
-  EXPECT_EQ(areasVisited(testing::readFile(dir / "first")), BusyBoard::areaCount);
-  EXPECT_EQ(areasVisited(testing::readFile(dir / "second")), BusyBoard::areaCount);
+  EXPECT_EQ(areasVisited(testing::readFile(board.path("first"))), BusyBoard::areaCount);
+  EXPECT_EQ(areasVisited(testing::readFile(board.path("second"))), BusyBoard::areaCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, OverlapE2e,
@@ -51,19 +49,15 @@ INSTANTIATE_TEST_SUITE_P(Settings, OverlapE2e,
 
 // Two boards whose runs share one working directory extract FILE_ID.DIZ there in turns.
 TEST(SharedWorkingDirectoryE2e, RunsOfTwoBoardsKeepTheirOwnDescriptions) {
-  testing::ScratchDir referenceDir;
-  const BusyBoard firstReference(referenceDir / "first", "", " of the first board");
-  const BusyBoard secondReference(referenceDir / "second", "", " of the second board");
-  ASSERT_EQ(testing::run(testing::kavrenExe(), firstReference.options()).status, 0);
-  ASSERT_EQ(testing::run(testing::kavrenExe(), secondReference.options()).status, 0);
+  const BusyBoard firstReference("", " of the first board");
+  const BusyBoard secondReference("", " of the second board");
+  ASSERT_EQ(firstReference.run().status, 0);
+  ASSERT_EQ(secondReference.run().status, 0);
 
-  testing::ScratchDir dir;
-  const BusyBoard first(dir / "first", "", " of the first board");
-  const BusyBoard second(dir / "second", "", " of the second board");
-  testing::RunOptions sharing = second.options();
-  sharing.workingDirectory = first.options().workingDirectory;
-  const int firstRun = testing::launch(testing::kavrenExe(), first.options());
-  const int secondRun = testing::launch(testing::kavrenExe(), sharing);
+  const BusyBoard first("", " of the first board");
+  const BusyBoard second("", " of the second board");
+  const int firstRun = first.launch();
+  const int secondRun = second.launch({.workingDirectory = first.start()});
   EXPECT_EQ(testing::finish(firstRun), 0);
   EXPECT_EQ(testing::finish(secondRun), 0);
 

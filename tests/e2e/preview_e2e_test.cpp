@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "support/scratch.h"
+#include "support/scratch_board.h"
 
 namespace kavren {
 namespace {
@@ -59,53 +60,42 @@ void PrintTo(const Board& board, std::ostream* out) {
 class PreviewE2e : public ::testing::TestWithParam<Board> {
  protected:
   PreviewE2e() {
-    makeDirectories(scratch / "work");
-    makeDirectories(scratch / "board");
-    std::filesystem::create_symlink(testing::kavrenExe(), board("kavren"));
-    writeFile(board("kavren.LST"), area("area1") + "\r\n" + area("area2") + "\r\n");
-    writeFile(board("unzip.sh"), "grep -q '^diz' \"$1\" && cp \"$1\" \"$2\"\n");
-    writeFile(board("kavren.ARC"), "ZIP sh " + board("unzip.sh") + "\r\n");
-    writeFile(area("area1") + "/FILES.BBS",
+    board.listAreas({"area1", "area2"});
+    writeFile(board / "unzip.sh", "grep -q '^diz' \"$1\" && cp \"$1\" \"$2\"\n");
+    board.writeArchivers("ZIP sh " + board / "unzip.sh" + "\r\n");
+    writeFile(board.area("area1") + "/FILES.BBS",
               "GONE.ZIP     [00] Gone\r\n  and its second line\r\nLISTED.ZIP   [00] Listed\r\n");
-    writeFile(area("area1") + "/LISTED.ZIP", "");
-    writeFile(area("area1") + "/TICKED.ZIP", "diz not read\r\n");
-    writeFile(area("area1") + "/PACKED.ZIP", "diz from the archive\r\n");
-    writeFile(area("area1") + "/DESCRIBED.ZIP", "nothing inside\r\n");
-    writeFile(area("area1") + "/PLAIN.TXT", "");
-    writeFile(area("area2") + "/OTHER.TXT", "");
-    writeFile(board("tic/TICKED.TIC"), "File TICKED.ZIP\r\nDesc from the tic\r\n");
-    writeFile(board("tic/AWAY.TIC"), "File AWAY.ZIP\r\n");
-    writeFile(board("dsc/sub/D.DSC"), "OUT FILE DESCRIBED.ZIP\r\nSUBJ from the dsc\r\n");
-    writeFile(board("dsc/AWAY.DSC"), "OUT FILE AWAY.ZIP\r\n");
-    writeFile(board("kavren.CFG"), "TICDIR " + board("tic") + "\r\nDSCDIR " + board("dsc") +
-                                       "\r\n" + GetParam().settings);
-    GetParam().prepare(area("area1"));
+    writeFile(board.area("area1") + "/LISTED.ZIP", "");
+    writeFile(board.area("area1") + "/TICKED.ZIP", "diz not read\r\n");
+    writeFile(board.area("area1") + "/PACKED.ZIP", "diz from the archive\r\n");
+    writeFile(board.area("area1") + "/DESCRIBED.ZIP", "nothing inside\r\n");
+    writeFile(board.area("area1") + "/PLAIN.TXT", "");
+    writeFile(board.area("area2") + "/OTHER.TXT", "");
+    writeFile(board / "tic/TICKED.TIC", "File TICKED.ZIP\r\nDesc from the tic\r\n");
+    writeFile(board / "tic/AWAY.TIC", "File AWAY.ZIP\r\n");
+    writeFile(board / "dsc/sub/D.DSC", "OUT FILE DESCRIBED.ZIP\r\nSUBJ from the dsc\r\n");
+    writeFile(board / "dsc/AWAY.DSC", "OUT FILE AWAY.ZIP\r\n");
+    board.writeSettings("TICDIR " + board / "tic" + "\r\nDSCDIR " + board / "dsc" + "\r\n" +
+                        GetParam().settings);
+    GetParam().prepare(board.area("area1"));
   }
-
-  std::string board(const std::string& name) const { return scratch / ("board/" + name); }
-  std::string area(const std::string& name) const { return board(name); }
 
   RunResult run(const std::vector<std::string>& arguments) const {
-    testing::RunOptions options;
-    options.workingDirectory = scratch / "work";
-    options.environment = {{"TEMP", scratch / "work"}, {"COMSPEC", "/bin/sh"}};
-    options.argv0 = board("kavren");
-    options.arguments = arguments;
-    return testing::run(testing::kavrenExe(), options);
+    return board.run({.environment = {{"TEMP", board.start()}}, .arguments = arguments});
   }
 
-  testing::ScratchDir scratch;
+  testing::ScratchBoard board{{.board = "board"}};
 };
 
 TEST_P(PreviewE2e, PrintsTheRunsLinesAndLeavesTheBoard) {
-  const auto before = stateOf(scratch / "board");
-  const auto workBefore = stateOf(scratch / "work");
+  const auto before = stateOf(board.path("board"));
+  const auto workBefore = stateOf(board.start());
 
   const RunResult preview = run({"--dry-run"});
 
-  EXPECT_EQ(stateOf(scratch / "board"), before);
+  EXPECT_EQ(stateOf(board.path("board")), before);
   // The archivers ran in directories of their own, which went with what they left.
-  EXPECT_EQ(stateOf(scratch / "work"), workBefore);
+  EXPECT_EQ(stateOf(board.start()), workBefore);
   const RunResult real = run({});
   EXPECT_EQ(preview.out, real.out);
   EXPECT_EQ(preview.err, real.err);
@@ -113,7 +103,7 @@ TEST_P(PreviewE2e, PrintsTheRunsLinesAndLeavesTheBoard) {
   EXPECT_EQ(real.status, GetParam().status);
   // A run that goes through changes the board: the preview had something to leave alone.
   if (real.status == 0) {
-    EXPECT_NE(stateOf(scratch / "board"), before);
+    EXPECT_NE(stateOf(board.path("board")), before);
   }
 }
 

@@ -1,15 +1,15 @@
 // Whole runs of both executables, invoked through a link beside the board's files.
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "support/scratch.h"
+#include "support/scratch_board.h"
 
 namespace kavren {
 namespace {
@@ -17,36 +17,25 @@ namespace {
 using testing::banner;
 using testing::crlfLines;
 using testing::exists;
+using testing::readFile;
 using testing::writeFile;
 
 using Environment = std::map<std::string, std::optional<std::string>>;
 
-// A board directory with a link `board/kavren` to the executable; runs start in `start`.
+// A board directory holding the link, beside the directory the runs start in.
 class RunE2e : public ::testing::TestWithParam<std::string> {
  protected:
-  void SetUp() override {
-    testing::makeDirectories(scratch_ / "board");
-    testing::makeDirectories(scratch_ / "start");
-    ASSERT_EQ(symlink(GetParam().c_str(), link().c_str()), 0);
-  }
-
-  std::string link() const { return scratch_ / "board/kavren"; }
-  std::string path(const std::string& relative) const { return scratch_ / relative; }
-
   testing::RunResult runBoard(const Environment& environment = {}) const {
-    testing::RunOptions options;
-    options.workingDirectory = path("start");
-    options.environment = environment;
-    return testing::run(link(), options);
+    return board.run({.environment = environment});
   }
 
   // An area AREA listed relative to the start directory, and one of the same name in `temp`:
   // the file the run enters shows which of them was current during the area pass.
   void writeAreas() const {
-    writeFile(path("board/kavren.LST"), "AREA\r\n");
-    writeFile(path("board/kavren.ARC"), "");
-    writeFile(path("start/AREA/START.TXT"), "in the start directory\r\n");
-    writeFile(path("temp/AREA/TEMP.TXT"), "in the TEMP directory\r\n");
+    board.writeAreaList("AREA\r\n");
+    board.writeArchivers("");
+    writeFile(board.path("start/AREA/START.TXT"), "in the start directory\r\n");
+    writeFile(board.path("temp/AREA/TEMP.TXT"), "in the TEMP directory\r\n");
   }
 
   // The run's output when it entered just this one file, showing `shown` after its name.
@@ -56,29 +45,38 @@ class RunE2e : public ::testing::TestWithParam<std::string> {
     return banner() + crlfLines({"Processing directory AREA", field + " : " + shown});
   }
 
-  testing::ScratchDir scratch_;
+  testing::ScratchBoard board{{.executable = GetParam(), .board = "board", .start = "start"}};
 };
 
-TEST_P(RunE2e, MissingAreaListIsNamedBesideTheLink) {
+// The run ends before the clean-up that the settings ask for.
+TEST_P(RunE2e, MissingAreaListIsNamedBesideTheLinkAndEndsTheRun) {
+  board.writeSettings("KILLTICS YES\r\nTICDIR " + board.path("tic") + "\r\n");
+  writeFile(board.path("tic/NEW.TIC"), "File NEW.ZIP\r\n");
   testing::RunResult result = runBoard();
-  EXPECT_EQ(result.out, banner() + crlfLines({"Error : " + link() + ".LST not found"}));
-  EXPECT_EQ(result.err, "Error : " + link() + ".LST not found\n");
+  EXPECT_EQ(result.out, banner() + crlfLines({"Error : " + board.link() + ".LST not found"}));
+  EXPECT_EQ(result.err, "Error : " + board.link() + ".LST not found\n");
   EXPECT_EQ(result.status, 1);
+  EXPECT_TRUE(exists(board.path("tic/NEW.TIC")));
 }
 
 TEST_P(RunE2e, SettingsBesideTheLinkNameTheLists) {
   // A Unix editor's file, under a lower-case name.
-  writeFile(path("board/kavren.cfg"), "; this board\nAREALIST areas.lst\n");
+  writeFile(board / "kavren.cfg", "; this board\nAREALIST areas.lst\n");
   testing::RunResult result = runBoard();
-  EXPECT_EQ(result.out,
-            banner() + crlfLines({"Error : " + path("board/AREAS.LST") + " not found"}));
+  EXPECT_EQ(result.out, banner() + crlfLines({"Error : " + board / "AREAS.LST not found"}));
   EXPECT_EQ(result.status, 1);
 }
 
+// No archiver runs: an archive gets an entry without a description.
 TEST_P(RunE2e, MissingArchiverListIsReportedAndTheRunGoesOn) {
-  writeFile(path("board/kavren.LST"), "");
+  board.writeAreaList("AREA\r\n");
+  writeFile(board.path("start/AREA/A.ZIP"), "diz inside\r\n");
   testing::RunResult result = runBoard();
-  EXPECT_EQ(result.out, banner() + crlfLines({"Error : " + link() + ".ARC not found"}));
+  EXPECT_EQ(result.out, banner() + crlfLines({"Error : " + board.link() + ".ARC not found",
+                                              "Processing directory AREA",
+                                              "A.ZIP        : No description found"}));
+  EXPECT_EQ(readFile(board.path("start/AREA/FILES.BBS")),
+            "A.ZIP        [00] No description found\r\n");
   EXPECT_EQ(result.status, 0);
 }
 
@@ -91,19 +89,19 @@ TEST_P(RunE2e, AreasArePassedInTheTempDirectory) {
   } cases[] = {
       {"TEMP unset", {{"TEMP", std::nullopt}}, "START.TXT"},
       {"TEMP empty", {{"TEMP", ""}}, "START.TXT"},
-      {"TEMP absolute", {{"TEMP", path("temp")}}, "TEMP.TXT"},
+      {"TEMP absolute", {{"TEMP", board.path("temp")}}, "TEMP.TXT"},
       {"TEMP relative", {{"TEMP", "..\\TEMP"}}, "TEMP.TXT"},
-      {"TEMP pointing nowhere", {{"TEMP", path("nowhere")}}, "START.TXT"},
-      {"TEMP on a drive", {{"TEMP", "X:\\"}, {"KAVREN_DRIVE_X", path("temp")}}, "TEMP.TXT"},
+      {"TEMP pointing nowhere", {{"TEMP", board.path("nowhere")}}, "START.TXT"},
+      {"TEMP on a drive", {{"TEMP", "X:\\"}, {"KAVREN_DRIVE_X", board.path("temp")}}, "TEMP.TXT"},
       {"lower-case drive letter selects no drive",
-       {{"TEMP", "x:\\"}, {"KAVREN_DRIVE_X", path("temp")}},
+       {{"TEMP", "x:\\"}, {"KAVREN_DRIVE_X", board.path("temp")}},
        "START.TXT"},
       {"unmapped drive", {{"TEMP", "Q:\\"}}, "START.TXT"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::remove(path("start/AREA/FILES.BBS").c_str());
-    std::remove(path("temp/AREA/FILES.BBS").c_str());
+    std::remove(board.path("start/AREA/FILES.BBS").c_str());
+    std::remove(board.path("temp/AREA/FILES.BBS").c_str());
     testing::RunResult result = runBoard(c.environment);
     EXPECT_EQ(result.out, entered(c.fileEntered));
     EXPECT_EQ(result.status, 0);
@@ -112,24 +110,43 @@ TEST_P(RunE2e, AreasArePassedInTheTempDirectory) {
 
 TEST_P(RunE2e, ScansFromTheStartAndCleansUpInTheTempDirectory) {
   writeAreas();
-  writeFile(path("board/kavren.CFG"), "TICDIR tic\r\nKILLTICS yes\r\n");
+  board.writeSettings("TICDIR tic\r\nKILLTICS yes\r\n");
   // Only the announcement in the start directory describes the file the area pass enters.
-  writeFile(path("start/TIC/A.TIC"), "File TEMP.TXT\r\nDesc From the announcement\r\n");
-  writeFile(path("temp/TIC/B.TIC"), "File OTHER.ZIP\r\n");
-  testing::RunResult result = runBoard({{"TEMP", path("temp")}});
+  writeFile(board.path("start/TIC/A.TIC"), "File TEMP.TXT\r\nDesc From the announcement\r\n");
+  writeFile(board.path("temp/TIC/B.TIC"), "File OTHER.ZIP\r\n");
+  testing::RunResult result = runBoard({{"TEMP", board.path("temp")}});
   EXPECT_EQ(result.out,
             entered("TEMP.TXT", "Description extracted") + crlfLines({"Deleting TIC's"}));
-  EXPECT_TRUE(exists(path("start/TIC/A.TIC")));
-  EXPECT_FALSE(exists(path("temp/TIC/B.TIC")));
+  EXPECT_TRUE(exists(board.path("start/TIC/A.TIC")));
+  EXPECT_FALSE(exists(board.path("temp/TIC/B.TIC")));
   EXPECT_EQ(result.status, 0);
 }
 
+// Without TICDIR and DSCDIR nothing is deleted: neither in the start directory, where the scans
+// would start, nor in the TEMP directory, where the clean-ups run.
 TEST_P(RunE2e, NoCleanUpWithoutItsDirectory) {
   writeAreas();
-  writeFile(path("board/kavren.CFG"), "KILLTICS yes\r\nKILLDSC yes\r\n");
-  testing::RunResult result = runBoard();
-  EXPECT_EQ(result.out, entered("START.TXT"));
-  EXPECT_EQ(result.status, 0);
+  board.writeSettings("KILLTICS yes\r\nKILLDSC yes\r\n");
+  const std::vector<std::string> announcements = {"start/STRAY.TIC", "start/STRAY.DSC",
+                                                  "start/tic/NEW.TIC", "temp/STRAY.TIC",
+                                                  "temp/STRAY.DSC"};
+  for (const auto& announcement : announcements) writeFile(board.path(announcement), "");
+  const struct {
+    Environment environment;
+    const char* fileEntered;
+  } cases[] = {
+      {{}, "START.TXT"},
+      {{{"TEMP", board.path("temp")}}, "TEMP.TXT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fileEntered);
+    testing::RunResult result = runBoard(c.environment);
+    EXPECT_EQ(result.out, entered(c.fileEntered));
+    EXPECT_EQ(result.status, 0);
+    for (const auto& announcement : announcements) {
+      EXPECT_TRUE(exists(board.path(announcement))) << announcement;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, RunE2e,

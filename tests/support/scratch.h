@@ -42,11 +42,11 @@ struct RunResult {
 };
 
 struct RunOptions {
-  std::string workingDirectory;
+  std::string workingDirectory = {};
   // Variables to set on top of a clean environment (PATH, HOME and the sanitizer options
   // kept); nullopt unsets.
-  std::map<std::string, std::optional<std::string>> environment;
-  std::string argv0;  // defaults to the executable's path
+  std::map<std::string, std::optional<std::string>> environment = {};
+  std::string argv0 = {};  // defaults to the executable's path
   // RLIMIT_FSIZE of the run in bytes, standing for a full disk; none by default.
   std::optional<unsigned long> fileSizeLimit = std::nullopt;
   // RLIMIT_AS of the run in bytes, for showing that memory stays flat; none by default.
