@@ -73,8 +73,8 @@ def compare(cached, programs, executables, runs, busy_runs):
         cells = [label, str(len(values)), f"{median:.3f} s",
                  f"{min(values):.3f} to {max(values):.3f} s", f"{median / floor:.2f}"]
         if busy_runs:
-            busy_median = statistics.median(busy[label])
-            cells += [f"{busy_median:.3f} s", f"{busy_median / busy_floor:.2f}"]
+            cells += [measure.busy_text(busy[label]),
+                      f"{statistics.median(busy[label]) / busy_floor:.2f}"]
         rows.append(measure.table_row(*cells))
     return rows
 

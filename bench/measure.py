@@ -13,9 +13,9 @@ wall-clock medians with their spread (lowest to highest run); kavren's peak memo
 largest maximum resident set size of its timed runs (from wait4, through timed_run).
 
 With --busy-disk every program of every workload (not the scaling series) also runs once more
-(--busy-runs times, taking turns; the median shown) with about 1 GB of another program's data
-waiting to be written to the boards' file system: written just before the run, not synced,
-removed after it.
+(--busy-runs times, taking turns: the median shown, and the spread) with about 1 GB of another
+program's data waiting to be written to the boards' file system: written just before the run,
+not synced, removed after it.
 """
 
 import argparse
@@ -235,7 +235,7 @@ def measure(cached, programs, runs, warmup, busy_runs):
     return {
         "medians": {name: statistics.median(values) for name, values in times.items()},
         "spreads": {name: (min(values), max(values)) for name, values in times.items()},
-        "busy": {name: statistics.median(values) for name, values in busy.items() if values},
+        "busy": busy,
         "peak_mib": peak_kib / 1024,
         "runs": rounds - warmup,
         "right": right,
@@ -281,10 +281,17 @@ def table_row(*cells):
     return "| " + " | ".join(cells) + " |"
 
 
+def busy_text(values):
+    """Busy-disk runs: their median, and their spread where there are more."""
+    spread_text = f" ({min(values):.3f} to {max(values):.3f})" if len(values) > 1 else ""
+    return f"{statistics.median(values):.3f} s{spread_text}"
+
+
 def busy_cells(result, name):
-    """The busy-disk medians of kavren and of the named floor, and their ratio."""
+    """The busy-disk runs of kavren and of the named floor, and the ratio of their medians."""
     kavren, floor = result["busy"]["kavren"], result["busy"][name]
-    return [f"{kavren:.3f} s", f"{floor:.3f} s", f"{kavren / floor:.2f}"]
+    ratio = statistics.median(kavren) / statistics.median(floor)
+    return [busy_text(kavren), busy_text(floor), f"{ratio:.2f}"]
 
 
 def workload_rows(results, busy_disk):
