@@ -5,9 +5,10 @@
 
 The same workload, size and seed always give the same board. The board holds its areas, their
 lists and files, the companion files beside a link `kavren` to the executable, a working
-directory for TEMP, and board.json: what a run must leave behind (for kavren and for the
-floor) and the command line of the floor program. Every file and directory carries one fixed
-time stamp, so a copy restored with rsync shows any change a run made.
+directory for TEMP, and board.json: what a kavren run must leave behind, and the floor programs
+(the floor first), each with its command line and what it must leave behind. Every file and
+directory carries one fixed time stamp, so a copy restored with rsync shows any change a run
+made.
 """
 
 import argparse
@@ -123,6 +124,19 @@ def list_rewrite_settings():
     return ["KILLMISSED YES", "LOGSKIPPED NO", "LOGMISSED NO"]
 
 
+def floor(label, command, expect):
+    return {"label": label, "command": command, "expect": expect}
+
+
+def list_floors(board, expect, floor_expect, read_only=False):
+    """The list pass's floor, which copies every list (with `read_only` writes none), and the
+    floor + lookups program, which leaves what kavren leaves."""
+    area_list = board.path("kavren.LST")
+    mode = ["--read-only"] if read_only else []
+    return [floor("floor", ["rewrite_lists", *mode, area_list], floor_expect),
+            floor("floor + lookups", ["check_lists", area_list], expect)]
+
+
 def generate_w1(board, files):
     areas = max(1, files // FILES_PER_AREA)
     per_area = files // areas
@@ -133,27 +147,39 @@ def generate_w1(board, files):
         steady_area(board, paths[-1], per_area, missing, str)
     board.write_companions(list_rewrite_settings(), paths, [f"ZIP {ARCHIVER}"])
     listed = areas * (per_area + missing)
+    expect = {"entries": areas * per_area, "continuations": areas * per_area, "temporaries": 0}
     return {
         "files": areas * per_area,
         "areas": areas,
-        "expect": {"entries": areas * per_area, "continuations": areas * per_area,
-                   "temporaries": 0},
-        "expect_floor": {"entries": listed, "continuations": listed},
-        "floor": ["rewrite_lists", board.path("kavren.LST")],
+        "expect": expect,
+        "floors": list_floors(board, expect, {"entries": listed, "continuations": listed}),
+    }
+
+
+def one_big_area(board, files, missing):
+    """One area of `files` files and `missing` entries more whose files are gone."""
+    area = board.make_dir("areas", "big")
+    steady_area(board, area, files, missing, str.lower)
+    board.write_companions(list_rewrite_settings(), [area], [f"ZIP {ARCHIVER}"])
+    expect = {"entries": files, "continuations": files, "temporaries": 0}
+    listed = files + missing
+    return {
+        "files": files,
+        "areas": 1,
+        "expect": expect,
+        "floors": list_floors(board, expect, {"entries": listed, "continuations": listed},
+                              read_only=missing == 0),
     }
 
 
 def generate_w2(board, files):
-    area = board.make_dir("areas", "big")
-    steady_area(board, area, files, 0, str.lower)
-    board.write_companions(list_rewrite_settings(), [area], [f"ZIP {ARCHIVER}"])
-    return {
-        "files": files,
-        "areas": 1,
-        "expect": {"entries": files, "continuations": files, "temporaries": 0},
-        "expect_floor": {"entries": files, "continuations": files},
-        "floor": ["rewrite_lists", board.path("kavren.LST")],
-    }
+    """A list that loses nothing, which kavren only reads."""
+    return one_big_area(board, files, 0)
+
+
+def generate_w2r(board, files):
+    """A list that loses one entry, which kavren rewrites."""
+    return one_big_area(board, files, 1)
 
 
 def file_id_diz(board):
@@ -187,18 +213,28 @@ def new_archives(board, files, archiver):
         "areas": 1,
         "expect": {"entries": files, "continuations": description_lines - files,
                    "default_descriptions": 0, "temporaries": 0},
-        "expect_floor": {"entries": 0},
-        "floor": ["run_archivers.sh", area, board.path("work"), ARCHIVER],
     }
 
 
+def spawn_loop(board, label):
+    """W3's floor: a shell and unzip for each archive."""
+    command = ["run_archivers.sh", board.path("areas", "new"), board.path("work"), ARCHIVER]
+    return floor(label, command, {"entries": 0})
+
+
 def generate_w3(board, files):
-    return new_archives(board, files, ARCHIVER)
+    meta = new_archives(board, files, ARCHIVER)
+    meta["floors"] = [spawn_loop(board, "floor")]
+    return meta
 
 
 def generate_w5(board, files):
-    """W3's board read by the built-in reader, against W3's floor of a shell and unzip each."""
-    return new_archives(board, files, "<built-in>")
+    """W3's board read by the built-in reader, against a floor that reads the archives with
+    libarchive in-process, and W3's floor beside it: what the built-in reader spares."""
+    meta = new_archives(board, files, "<built-in>")
+    in_process = floor("floor", ["read_archives", board.path("areas", "new")], meta["expect"])
+    meta["floors"] = [in_process, spawn_loop(board, "spawn loop (W3's floor)")]
+    return meta
 
 
 def tic_text(board, name):
@@ -249,6 +285,8 @@ def generate_w4(board, files):
                 "KILLDSC USED", "LOGSKIPPED NO", "LOGMISSED NO"]
     board.write_companions(settings, area_dirs, [])
     left = {"tic_left": files - used_per_kind, "dsc_left": files - used_per_kind}
+    intake = ["intake", board.path("kavren.LST"), tic_dir, board.path("dsc"),
+              board.path("used.txt")]
     return {
         "files": files,
         "areas": areas,
@@ -256,15 +294,14 @@ def generate_w4(board, files):
         "dsc_dir": board.path("dsc"),
         "expect": {"entries": 2 * used_per_kind, "default_descriptions": 0, "temporaries": 0,
                    **left},
-        "expect_floor": {"entries": 2 * used_per_kind, **left},
-        "floor": ["intake", board.path("kavren.LST"), tic_dir, board.path("dsc"),
-                  board.path("used.txt")],
+        "floors": [floor("floor", intake, {"entries": 2 * used_per_kind, **left})],
     }
 
 
 WORKLOADS = {
     "w1": (generate_w1, 400_000),
     "w2": (generate_w2, 100_000),
+    "w2r": (generate_w2r, 100_000),
     "w3": (generate_w3, 1_000),
     "w4": (generate_w4, 20_000),
     "w5": (generate_w5, 1_000),
@@ -286,7 +323,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("workload", choices=sorted(WORKLOADS))
     parser.add_argument("dir", help="the board's directory (must not exist)")
-    parser.add_argument("--files", type=int, help="size (files for W1 to W3 and W5, TIC files for W4)")
+    parser.add_argument("--files", type=int, help="size (TIC files for W4, files for the others)")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--kavren", help="executable the board's kavren link points to")
     args = parser.parse_args()

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Times kavren against the floor programs on the synthetic boards and prints the results.
 
-    measure.py --kavren EXE --programs DIR [--boards DIR] [--workloads w1,w2,w3,w4,w5,scale]
-               [--quick] [--runs N] [--warmup N] [--seed S] [--results FILE]
+    measure.py --kavren EXE --programs DIR [--boards DIR]
+               [--workloads w1,w2,w2r,w3,w4,w5,scale] [--quick] [--runs N] [--warmup N]
+               [--seed S] [--busy-disk] [--busy-runs N] [--results FILE]
 
 Each board is generated once and cached with a pristine copy. Before every run, timed or not,
 the board is restored from that copy with rsync and the disks are synced, outside the timing.
@@ -10,9 +11,15 @@ kavren and the floors take turns, each round starting with the next program. The
 run of each is checked against what the board says a run must leave behind. Times are
 wall-clock medians with their spread (lowest to highest run); kavren's peak memory is the
 largest maximum resident set size of its timed runs (from wait4, through timed_run).
+
+With --busy-disk every program of every workload (not the scaling series) also runs once more
+(--busy-runs times, taking turns: the median shown, and the spread) with about 1 GB of another
+program's data waiting to be written to the boards' file system: written just before the run,
+not synced, removed after it.
 """
 
 import argparse
+import contextlib
 import hashlib
 import json
 import os
@@ -26,18 +33,20 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 import generate  # noqa: E402
 
 BENCH_DIR = os.path.dirname(os.path.abspath(__file__))
-FULL_SIZES = {"w1": 400_000, "w2": 100_000, "w3": 1_000, "w4": 20_000, "w5": 1_000}
-QUICK_SIZES = {"w1": 20_000, "w2": 10_000, "w3": 100, "w4": 2_000, "w5": 100}
+FULL_SIZES = {"w1": 400_000, "w2": 100_000, "w2r": 100_000, "w3": 1_000, "w4": 20_000,
+              "w5": 1_000}
+QUICK_SIZES = {"w1": 20_000, "w2": 10_000, "w2r": 10_000, "w3": 100, "w4": 2_000, "w5": 100}
 FULL_SCALE = [10_000, 100_000, 1_000_000]
 QUICK_SCALE = [10_000, 100_000]
-TITLES = {"w1": "W1 steady board", "w2": "W2 one big area", "w3": "W3 new archives",
-          "w4": "W4 intake", "w5": "W5 built-in reader"}
-# W5 against W3's floor: at least 20 times faster.
-RATIO_GOALS = {"w1": 1.2, "w2": 1.5, "w3": 1.2, "w4": 1.2, "w5": 0.05}
+TITLES = {"w1": "W1 steady board", "w2": "W2 one big area, nothing lost",
+          "w2r": "W2r one big area, one entry lost", "w3": "W3 new archives", "w4": "W4 intake",
+          "w5": "W5 built-in reader"}
+RATIO_GOALS = {"w1": 1.2, "w2": 1.5, "w2r": 1.5, "w3": 1.2, "w4": 1.2, "w5": 1.5}
 SCALE_GOAL = 1.3
 MEMORY_GOAL_MIB = 64
 SHORT_RUN_SECONDS = 0.2  # runs shorter than this are repeated more often
 SHORT_RUN_COUNT = 15
+BUSY_DISK_MIB = 1024
 
 
 def log(text):
@@ -86,11 +95,51 @@ class CachedBoard:
 
     def restore(self):
         rsync(self.pristine, self.board)
+        # Nothing is left waiting to be written, neither the restore's copy nor an earlier run's
+        # data: a flush in the run then writes only what the run wrote, and runs are comparable.
         os.sync()
 
 
 def rsync(source, target):
     subprocess.run(["rsync", "-a", "--delete", f"{source}/", f"{target}/"], check=True)
+
+
+@contextlib.contextmanager
+def other_programs_data(directory, busy):
+    """With `busy`, about 1 GB written to a file in the directory and not synced, as another
+    program leaves it for the kernel to write back; the file is removed afterwards."""
+    if not busy:
+        yield
+        return
+    path = os.path.join(directory, "busy-disk.data")
+    block = os.urandom(1 << 20)  # not zeros, which a compressing file system would not store
+    remove_file(path)
+    try:
+        # A new file, not one truncated: ext4 starts writing a truncated file back as it closes.
+        out = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644)
+        for _ in range(BUSY_DISK_MIB):
+            os.write(out, block)
+        os.close(out)
+        yield
+    finally:
+        remove_file(path)
+
+
+def remove_file(path):
+    if os.path.exists(path):
+        os.remove(path)
+
+
+def board_env(meta):
+    return {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": "C", **meta["env"]}
+
+
+def run_on_board(cached, programs, command, busy=False):
+    """One run on the freshly restored board (with `busy`, beside another program's data):
+    (seconds, peak resident set in KiB)."""
+    cached.restore()
+    with other_programs_data(cached.home, busy):
+        return run_once(programs, command, board_env(cached.meta), cached.board)
 
 
 def run_once(programs, command, env, cwd):
@@ -130,38 +179,42 @@ def observe(meta):
 def check(meta, expectation, who):
     seen = observe(meta)
     wrong = [f"{key} {seen[key]} (expected {value})"
-             for key, value in meta[expectation].items() if seen[key] != value]
+             for key, value in expectation.items() if seen[key] != value]
     if wrong:
         log(f"  {who} left a wrong result: " + ", ".join(wrong))
     return not wrong
 
 
-def floor_command(meta, programs):
-    program, *args = meta["floor"]
+def floor_command(floor, programs):
+    program, *args = floor["command"]
     if program.endswith(".sh"):
         return ["/bin/sh", os.path.join(BENCH_DIR, "floor", program), *args]
     return [os.path.join(programs, program), *args]
 
 
-def measure(cached, programs, runs, warmup):
-    """Medians of kavren and the floor, kavren's peak memory and whether both were right."""
+def in_turn(names, round_number):
+    """The names in the round's order: each round starts with the next one, so that none
+    always runs after the same one."""
+    shift = round_number % len(names)
+    return names[shift:] + names[:shift]
+
+
+def measure(cached, programs, runs, warmup, busy_runs):
+    """Medians of kavren and the floors, and of their runs beside another program's data,
+    kavren's peak memory and whether all were right."""
     meta, board = cached.meta, cached.board
-    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": "C", **meta["env"]}
-    commands = {"kavren": [os.path.join(board, "kavren")], "floor": floor_command(meta, programs)}
-    expectations = {"kavren": "expect", "floor": "expect_floor", "lookups": "expect"}
-    if meta["floor"][0] == "rewrite_lists":
-        commands["lookups"] = [os.path.join(programs, "check_lists"), *meta["floor"][1:]]
+    commands = {"kavren": [os.path.join(board, "kavren")]}
+    expectations = {"kavren": meta["expect"]}
+    for floor in meta["floors"]:
+        commands[floor["label"]] = floor_command(floor, programs)
+        expectations[floor["label"]] = floor["expect"]
     times = {name: [] for name in commands}
     peak_kib, right = 0, True
     round_number, rounds = 0, warmup + runs
     names = list(commands)
     while round_number < rounds:
-        # Each round starts with the next program, so that none always runs after the same one.
-        shift = round_number % len(names)
-        for name in names[shift:] + names[:shift]:
-            command = commands[name]
-            cached.restore()
-            seconds, rss_kib = run_once(programs, command, env, board)
+        for name in in_turn(names, round_number):
+            seconds, rss_kib = run_on_board(cached, programs, commands[name])
             if round_number == 0:
                 right &= check(meta, expectations[name], name)
                 if name == "kavren" and seconds < SHORT_RUN_SECONDS:
@@ -173,20 +226,25 @@ def measure(cached, programs, runs, warmup):
         round_number += 1
         log(f"  round {round_number}/{rounds}: kavren {seconds_text(times['kavren'])}, "
             f"floor {seconds_text(times['floor'])}")
+    busy = {name: [] for name in names}
+    for round_number in range(busy_runs):
+        for name in in_turn(names, round_number):
+            busy[name].append(run_on_board(cached, programs, commands[name], busy=True)[0])
+        log(f"  beside {BUSY_DISK_MIB} MiB of other data, round {round_number + 1}/{busy_runs}: "
+            + ", ".join(f"{name} {values[-1]:.3f} s" for name, values in busy.items()))
     return {
-        "kavren": statistics.median(times["kavren"]),
-        "floor": statistics.median(times["floor"]),
-        "lookups": statistics.median(times["lookups"]) if "lookups" in times else None,
+        "medians": {name: statistics.median(values) for name, values in times.items()},
         "spreads": {name: (min(values), max(values)) for name, values in times.items()},
+        "busy": busy,
         "peak_mib": peak_kib / 1024,
         "runs": rounds - warmup,
         "right": right,
     }
 
 
-def attempt(cached, programs, runs, warmup):
+def attempt(cached, programs, runs, warmup, busy_runs=0):
     try:
-        return measure(cached, programs, runs, warmup)
+        return measure(cached, programs, runs, warmup, busy_runs)
     except RuntimeError as failure:
         log(f"  {failure}")
         return {"failed": str(failure).splitlines()[0], "right": False}
@@ -219,35 +277,62 @@ def labelled(label, result):
     return label + ("" if result["right"] else " (WRONG RESULT)")
 
 
-def workload_rows(results):
+def table_row(*cells):
+    return "| " + " | ".join(cells) + " |"
+
+
+def busy_text(values):
+    """Busy-disk runs: their median, and their spread where there are more."""
+    spread_text = f" ({min(values):.3f} to {max(values):.3f})" if len(values) > 1 else ""
+    return f"{statistics.median(values):.3f} s{spread_text}"
+
+
+def busy_cells(result, name):
+    """The busy-disk runs of kavren and of the named floor, and the ratio of their medians."""
+    kavren, floor = result["busy"]["kavren"], result["busy"][name]
+    ratio = statistics.median(kavren) / statistics.median(floor)
+    return [busy_text(kavren), busy_text(floor), f"{ratio:.2f}"]
+
+
+def workload_rows(results, busy_disk):
+    busy_columns = ["kavren, busy disk>", "floor, busy disk>", "ratio, busy disk>"]
     rows = table_head("workload", "files>", "runs>", "kavren median>", "spread>", "floor median>",
-                      "spread>", "ratio>", "goal", "kavren peak memory>")
+                      "spread>", "ratio>", *(busy_columns if busy_disk else []), "goal",
+                      "kavren peak memory>")
     for name, files, result in results:
         label = labelled(TITLES[name], result)
         if label is None:
             rows.append(f"| {TITLES[name]} | {files:,} | failed: {result['failed']} |")
             continue
-        ratio = result["kavren"] / result["floor"]
+        kavren, floor = result["medians"]["kavren"], result["medians"]["floor"]
+        ratio = kavren / floor
         goal = f"<= {RATIO_GOALS[name]}: {verdict(ratio, RATIO_GOALS[name])}"
-        if name == "w2":
+        if name.startswith("w2"):
             goal += f"; memory <= {MEMORY_GOAL_MIB} MiB: "
             goal += verdict(result["peak_mib"], MEMORY_GOAL_MIB)
-        rows.append(f"| {label} | {files:,} | {result['runs']} | "
-                    f"{result['kavren']:.3f} s | {spread(result, 'kavren')} | "
-                    f"{result['floor']:.3f} s | {spread(result, 'floor')} | {ratio:.2f} | {goal} | "
-                    f"{result['peak_mib']:.1f} MiB |")
+        busy = busy_cells(result, "floor") if busy_disk else []
+        rows.append(table_row(label, f"{files:,}", str(result["runs"]), f"{kavren:.3f} s",
+                              spread(result, "kavren"), f"{floor:.3f} s", spread(result, "floor"),
+                              f"{ratio:.2f}", *busy, goal, f"{result['peak_mib']:.1f} MiB"))
     return rows
 
 
-def lookup_rows(results):
-    """kavren against the floor + lookups program, where the workload has one."""
-    rows = table_head("workload", "floor + lookups median>", "spread>", "to floor>",
-                      "kavren median>", "kavren to floor + lookups>")
+def other_floor_rows(results, busy_disk):
+    """kavren against the workloads' further programs: floor + lookups, W3's spawn loop."""
+    busy_columns = ["kavren, busy disk>", "its busy disk>", "kavren to it, busy disk>"]
+    rows = table_head("workload", "program", "median>", "spread>", "to floor>", "kavren median>",
+                      "kavren to it>", *(busy_columns if busy_disk else []))
     for name, _, result in results:
-        if result.get("lookups"):
-            rows.append(f"| {TITLES[name]} | {result['lookups']:.3f} s | "
-                        f"{spread(result, 'lookups')} | {result['lookups'] / result['floor']:.2f} | "
-                        f"{result['kavren']:.3f} s | {result['kavren'] / result['lookups']:.2f} |")
+        if "failed" in result:
+            continue
+        medians = result["medians"]
+        for program in [program for program in medians if program not in ("kavren", "floor")]:
+            busy = busy_cells(result, program) if busy_disk else []
+            rows.append(table_row(TITLES[name], program, f"{medians[program]:.3f} s",
+                                  spread(result, program),
+                                  f"{medians[program] / medians['floor']:.2f}",
+                                  f"{medians['kavren']:.3f} s",
+                                  f"{medians['kavren'] / medians[program]:.2f}", *busy))
     return rows if len(rows) > 2 else []
 
 
@@ -259,11 +344,12 @@ def scale_rows(results):
         if label is None:
             rows.append(f"| {files:,} | {areas} | failed: {result['failed']} |")
             continue
-        rows.append(f"| {label} | {areas} | {result['runs']} | {result['kavren']:.3f} s | "
-                    f"{spread(result, 'kavren')} | {result['kavren'] / files * 1e6:.2f} µs | "
-                    f"{result['floor']:.3f} s | {spread(result, 'floor')} | "
-                    f"{result['floor'] / files * 1e6:.2f} µs | "
-                    f"{result['kavren'] / result['floor']:.2f} | {result['peak_mib']:.1f} MiB |")
+        kavren, floor = result["medians"]["kavren"], result["medians"]["floor"]
+        rows.append(f"| {label} | {areas} | {result['runs']} | {kavren:.3f} s | "
+                    f"{spread(result, 'kavren')} | {kavren / files * 1e6:.2f} µs | "
+                    f"{floor:.3f} s | {spread(result, 'floor')} | "
+                    f"{floor / files * 1e6:.2f} µs | "
+                    f"{kavren / floor:.2f} | {result['peak_mib']:.1f} MiB |")
     (small, _, first), (large, _, last) = results[0], results[-1]
     if "failed" in first or "failed" in last:
         return rows
@@ -271,9 +357,9 @@ def scale_rows(results):
     steps = zip(results, results[1:]) if len(results) > 2 else []
     for (fewer, _, before), (more, _, after) in steps:
         if "failed" not in before and "failed" not in after:
-            growth = (after["kavren"] / more) / (before["kavren"] / fewer)
+            growth = (after["medians"]["kavren"] / more) / (before["medians"]["kavren"] / fewer)
             rows.append(f"Time per file at {more:,} files / at {fewer:,} files: {growth:.2f}")
-    growth = (last["kavren"] / large) / (first["kavren"] / small)
+    growth = (last["medians"]["kavren"] / large) / (first["medians"]["kavren"] / small)
     rows.append(f"Time per file at {large:,} files / at {small:,} files: {growth:.2f} "
                 f"(goal <= {SCALE_GOAL}: {verdict(growth, SCALE_GOAL)})")
     if large >= 1_000_000:
@@ -302,11 +388,15 @@ def main():
     parser.add_argument("--programs", required=True,
                         help="directory of the built floor programs and timed_run")
     parser.add_argument("--boards", default=os.path.join(BENCH_DIR, "..", "build/bench/boards"))
-    parser.add_argument("--workloads", default="w1,w2,w3,w4,w5,scale")
+    parser.add_argument("--workloads", default="w1,w2,w2r,w3,w4,w5,scale")
     parser.add_argument("--quick", action="store_true", help="smaller boards, fewer runs")
     parser.add_argument("--runs", type=int, help="timed runs per program (default 7, quick 3)")
     parser.add_argument("--warmup", type=int, default=1)
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--busy-disk", action="store_true",
+                        help=f"also runs of each beside {BUSY_DISK_MIB} MiB of unsynced data")
+    parser.add_argument("--busy-runs", type=int, default=1,
+                        help="busy-disk runs per program (default 1)")
     parser.add_argument("--results", help="also write the tables (Markdown) to this file")
     args = parser.parse_args()
     kavren, boards = os.path.abspath(args.kavren), os.path.abspath(args.boards)
@@ -318,11 +408,12 @@ def main():
     if unknown:
         parser.error(f"unknown workloads: {', '.join(sorted(unknown))}")
 
+    busy_runs = args.busy_runs if args.busy_disk else 0
     workloads, scaling = [], []
     for name in [name for name in sizes if name in chosen]:
         log(f"{TITLES[name]}:")
         cached = CachedBoard(boards, name, sizes[name], args.seed, kavren)
-        result = attempt(cached, programs, runs, args.warmup)
+        result = attempt(cached, programs, runs, args.warmup, busy_runs)
         workloads.append((name, cached.meta["files"], result))
     if "scale" in chosen:
         for files in QUICK_SCALE if args.quick else FULL_SCALE:
@@ -333,9 +424,9 @@ def main():
 
     lines = [setting_line(kavren, boards), ""]
     if workloads:
-        lines += workload_rows(workloads) + [""]
-        lookups = lookup_rows(workloads)
-        lines += lookups + [""] if lookups else []
+        lines += workload_rows(workloads, busy_runs > 0) + [""]
+        others = other_floor_rows(workloads, busy_runs > 0)
+        lines += others + [""] if others else []
     if scaling:
         lines += scale_rows(scaling) + [""]
     if args.quick:

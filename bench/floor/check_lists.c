@@ -2,10 +2,12 @@
  * directory named by the area list, one descriptor for the directory; its names read with
  * getdents64 into a reused arena, upper-cased there and entered in a flat open-addressing
  * table; FILES.BBS read in large reads, each entry line's name (up to its first blank)
- * upper-cased and looked up; the lines of an entry whose file is missing dropped with their
- * continuation lines (those starting with a blank), the kept runs gathered in one output
- * buffer; one write to a temporary file, fsync, renameat over the list, the directory
- * fsync'd. Lines end in CR LF, as the boards' lists do.
+ * upper-cased and looked up. A list that loses no entry is left as it is. Otherwise the lines
+ * of an entry whose file is missing are dropped with their continuation lines (those starting
+ * with a blank), the lines before the first dropped one read back from the list when it is
+ * found and the kept runs after it gathered in one output buffer; one write to a temporary
+ * file, fsync, renameat over the list, the directory fsync'd. Lines end in CR LF, as the
+ * boards' lists do.
  *
  *     check_lists <area list>
  */
@@ -19,7 +21,7 @@
 #include <unistd.h>
 
 struct names {
-  char* bytes;  /* the upper-cased names, each followed by a NUL */
+  char* bytes; /* the upper-cased names, each followed by a NUL */
   size_t used, room;
   uint32_t* slots; /* offset + 1 into bytes; 0 for an empty slot */
   size_t mask;
@@ -44,7 +46,8 @@ static void* grown(void* bytes, size_t size) {
 
 static void reserve(struct buffer* buffer, size_t more) {
   if (buffer->used + more <= buffer->room) return;
-  while (buffer->used + more > buffer->room) buffer->room = buffer->room ? 2 * buffer->room : 1 << 20;
+  while (buffer->used + more > buffer->room)
+    buffer->room = buffer->room ? 2 * buffer->room : 1 << 20;
   buffer->bytes = grown(buffer->bytes, buffer->room);
 }
 
@@ -111,71 +114,82 @@ static void index_names(struct names* names) {
 static int listed_file_exists(struct names* names, const char* line, size_t length) {
   char name[256];
   size_t size = 0;
-  while (size < length && size < sizeof name && line[size] != ' ' &&
-         line[size] != '\r' && line[size] != '\n') {
+  while (size < length && size < sizeof name && line[size] != ' ' && line[size] != '\r' &&
+         line[size] != '\n') {
     name[size] = upper(line[size]);
     size++;
   }
   return *slot_of(names, name, size) != 0;
 }
 
-/* Appends the lines of `bytes` (whole lines) to `kept`, but for the missing files' entries;
- * `dropping` carries whether the last entry was dropped from one piece to the next. */
-static void check_lines(struct names* names, const char* bytes, size_t size, int* dropping,
-                        struct buffer* kept) {
+/* One list's check: where the next piece lies in the list, whether the last entry seen was
+ * dropped and, from the first dropped entry on, the kept lines. */
+struct check {
+  int list;
+  size_t offset;
+  int dropping, rewriting;
+  struct buffer* kept;
+};
+
+static void keep(struct buffer* kept, const char* bytes, size_t size) {
+  reserve(kept, size);
+  memcpy(kept->bytes + kept->used, bytes, size);
+  kept->used += size;
+}
+
+/* The first dropped entry begins the rewrite: the lines before it, all kept, read back. */
+static void begin_rewrite(struct check* check, size_t length, const char* path) {
+  reserve(check->kept, length);
+  while (check->kept->used < length) {
+    ssize_t got = pread(check->list, check->kept->bytes + check->kept->used,
+                        length - check->kept->used, (off_t)check->kept->used);
+    if (got <= 0) fail("read the list again", path);
+    check->kept->used += (size_t)got;
+  }
+  check->rewriting = 1;
+}
+
+/* Checks the lines of the next piece (whole lines); from the first missing file's entry on,
+ * keeps them but for the missing files' entries. */
+static void check_lines(struct names* names, struct check* check, const char* bytes, size_t size,
+                        const char* path) {
   size_t run = 0;
   for (size_t at = 0; at < size;) {
     const char* end = memchr(bytes + at, '\n', size - at);
     size_t next = end ? (size_t)(end - bytes) + 1 : size;
     if (bytes[at] != ' ' && bytes[at] != '\r') {
       int drop = !listed_file_exists(names, bytes + at, next - at);
-      if (drop != *dropping) {
-        if (drop) {
-          reserve(kept, at - run);
-          memcpy(kept->bytes + kept->used, bytes + run, at - run);
-          kept->used += at - run;
-        }
+      if (drop != check->dropping) {
+        if (drop && check->rewriting) keep(check->kept, bytes + run, at - run);
+        if (drop && !check->rewriting) begin_rewrite(check, check->offset + at, path);
         run = at;
-        *dropping = drop;
+        check->dropping = drop;
       }
     }
     at = next;
   }
-  if (!*dropping) {
-    reserve(kept, size - run);
-    memcpy(kept->bytes + kept->used, bytes + run, size - run);
-    kept->used += size - run;
-  }
+  if (!check->dropping && check->rewriting) keep(check->kept, bytes + run, size - run);
+  check->offset += size;
 }
 
 /* Reads the list in large pieces, each checked up to its last whole line. */
-static void check_list(struct names* names, int list, struct buffer* kept, const char* path) {
+static void check_list(struct names* names, struct check* check, const char* path) {
   static char piece[1 << 20];
   size_t held = 0;
-  int dropping = 0;
   ssize_t got;
-  while ((got = read(list, piece + held, sizeof piece - held)) > 0) {
+  while ((got = read(check->list, piece + held, sizeof piece - held)) > 0) {
     held += (size_t)got;
     const char* last = memrchr(piece, '\n', held);
     size_t whole = last ? (size_t)(last - piece) + 1 : held == sizeof piece ? held : 0;
-    check_lines(names, piece, whole, &dropping, kept);
+    check_lines(names, check, piece, whole, path);
     memmove(piece, piece + whole, held - whole);
     held -= whole;
   }
   if (got < 0) fail("read the list", path);
-  check_lines(names, piece, held, &dropping, kept);
+  check_lines(names, check, piece, held, path);
 }
 
-static void check_area(struct names* names, struct buffer* kept, const char* path) {
-  int directory = open(path, O_RDONLY | O_DIRECTORY);
-  if (directory < 0) fail("open the area", path);
-  read_names(names, directory, path);
-  index_names(names);
-  int list = openat(directory, "FILES.BBS", O_RDONLY);
-  if (list < 0) fail("open the list", path);
-  kept->used = 0;
-  check_list(names, list, kept, path);
-  close(list);
+static void replace_list(int directory, const struct buffer* kept, const char* path) {
   int to = openat(directory, "FLOOR.TMP", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (to < 0) fail("create the temporary file", path);
   for (size_t done = 0; done < kept->used;) {
@@ -186,6 +200,19 @@ static void check_area(struct names* names, struct buffer* kept, const char* pat
   if (fsync(to) != 0 || close(to) != 0) fail("flush the temporary file", path);
   if (renameat(directory, "FLOOR.TMP", directory, "FILES.BBS") != 0) fail("rename", path);
   if (fsync(directory) != 0) fail("flush the directory", path);
+}
+
+static void check_area(struct names* names, struct buffer* kept, const char* path) {
+  int directory = open(path, O_RDONLY | O_DIRECTORY);
+  if (directory < 0) fail("open the area", path);
+  read_names(names, directory, path);
+  index_names(names);
+  struct check check = {.list = openat(directory, "FILES.BBS", O_RDONLY), .kept = kept};
+  if (check.list < 0) fail("open the list", path);
+  kept->used = 0;
+  check_list(names, &check, path);
+  close(check.list);
+  if (check.rewriting) replace_list(directory, kept, path);
   close(directory);
 }
 

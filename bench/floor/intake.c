@@ -1,7 +1,8 @@
 /* The least the intake can do, as the floor of the W4 workload: read every TIC file of the
  * TIC directory and every DSC file of the DSC tree once, append one entry to FILES.BBS for
- * every new file of every area, and delete the announcement files whose file lies in an area
- * (the generator lists them, so no parsing is timed here).
+ * every new file of every area, fsync each list appended to before the next area, and delete
+ * the announcement files whose file lies in an area (the generator lists them, so no parsing
+ * is timed here).
  *
  *     intake <area list> <TIC directory> <DSC directory> <list of used announcement files>
  */
@@ -61,14 +62,17 @@ static void enter_new_files(const char* directory) {
   DIR* handle = opendir(directory);
   if (!handle) fail("list the area", directory);
   struct dirent* entry;
+  int appended = 0;
   while ((entry = readdir(handle))) {
     if (entry->d_name[0] == '.' || strcmp(entry->d_name, "FILES.BBS") == 0) continue;
     char line[512];
     int length = snprintf(line, sizeof line, "%-12.12s [00] Description from an announcement\r\n",
                           entry->d_name);
     if (write(out, line, (size_t)length) != length) fail("append to the list", list);
+    appended = 1;
   }
   closedir(handle);
+  if (appended && fsync(out) != 0) fail("flush the list", list);
   close(out);
 }
 
