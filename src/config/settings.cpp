@@ -8,7 +8,6 @@
 #include "base/path.h"
 #include "config/token_reader.h"
 #include "host/build_rules.h"
-#include "host/runtime.h"
 
 namespace kavren {
 
@@ -62,15 +61,16 @@ struct KeyRead {
 };
 
 // Reads the value of a key as its kind says. A word that is no key is dropped.
-KeyRead readValue(std::string_view key, TokenReader& reader, Settings& settings) {
+KeyRead readValue(std::string_view key, TokenReader& reader, Settings& settings,
+                  std::string_view settingsFile) {
   if (key == "TICDIR") {
     settings.ticDir = reader.readLine(LineCase::upper);
   } else if (key == "DSCDIR") {
     settings.dscDir = reader.readLine(LineCase::upper);
   } else if (key == "AREALIST") {
-    settings.areaList = completeListPath(reader.readLine(LineCase::upper));
+    settings.areaList = completeListPath(reader.readLine(LineCase::upper), settingsFile);
   } else if (key == "ARCLIST") {
-    settings.arcList = completeListPath(reader.readLine(LineCase::upper));
+    settings.arcList = completeListPath(reader.readLine(LineCase::upper), settingsFile);
   } else if (key == "KILLTICS") {
     return {true, readKillMode(reader, settings.killTics)};
   } else if (key == "KILLDSC") {
@@ -151,7 +151,7 @@ Settings readSettings(std::string_view path, Settings settings,
     const std::size_t line = reader.lastLine();
     if (word == ";") {
       reader.readLine(LineCase::upper);  // the rest of the line is a remark
-    } else if (const KeyRead read = readValue(word, reader, settings); read.refused) {
+    } else if (const KeyRead read = readValue(word, reader, settings, path); read.refused) {
       notes.refused(word, *read.refused, line);
     } else if (!read.known && !isNulWord(word)) {
       notes.noKey(word, line);
@@ -160,10 +160,9 @@ Settings readSettings(std::string_view path, Settings settings,
   return settings;
 }
 
-Text completeListPath(std::string_view path) {
+Text completeListPath(std::string_view path, std::string_view settingsFile) {
   if (directoryLength(path) != 0) return Text(path);
-  const Text own = host::ownPath();
-  return Text(own.view().substr(0, directoryLength(own))) + path;
+  return Text(settingsFile.substr(0, directoryLength(settingsFile))) + path;
 }
 
 std::int32_t convertNumber(std::string_view text) {
