@@ -42,7 +42,6 @@ CommandLine misuse(std::string mistake) {
 CommandLine readCommandLine(int argc, const char* const argv[]) {
   CommandLine line;
   std::string_view requestedBy;  // the argument that chose the request
-  bool configNamed = false;
   for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
     const std::string_view argument = argv[i];
     if (argument == configOption || argument.starts_with("--config=")) {
@@ -52,10 +51,9 @@ CommandLine readCommandLine(int argc, const char* const argv[]) {
       } else if (i + 1 < argc && argv[i + 1] != nullptr) {
         file = argv[++i];
       }
-      if (configNamed) return misuse("--config given twice");
+      if (!line.settingsFile.empty()) return misuse("--config given twice");
       if (file.empty()) return misuse("--config needs a file name");
       line.settingsFile = file;
-      configNamed = true;
       continue;
     }
     const std::optional<Request> request = requestNamed(argument);

@@ -95,8 +95,9 @@ void checkAreaWrites(Report& report, const Text& area, bool rewrites) {
   const Text list = joinPath(area, "FILES.BBS");
   const Done listWritable = host::mayUse(list, host::Use::write);
   const bool listMissing = !listWritable && listWritable.failure().error == ENOENT;
-  if (!listWritable && !listMissing)
+  if (!listWritable && !listMissing) {
     cannotBe(report, "list", list, "written", listWritable.failure());
+  }
   if (listMissing || rewrites) checkWritable(report, "area", area);
 }
 
@@ -143,11 +144,12 @@ void checkArchivers(Report& report, const Settings& settings) {
   }
   if (!runsPrograms) return;
   const Text interpreter = host::commandInterpreter();
-  const Done runnable =
-      interpreter.empty() ? Done(Failure{ENOENT}) : host::mayUse(interpreter, host::Use::run);
   if (interpreter.empty()) {
     report.mistake("COMSPEC not set: no archiver can start");
-  } else if (!runnable && runnable.failure().error == ENOENT) {
+    return;
+  }
+  const Done runnable = host::mayUse(interpreter, host::Use::run);
+  if (!runnable && runnable.failure().error == ENOENT) {
     report.mistake("COMSPEC " + interpreter.str() + " not found: no archiver can start");
   } else if (!runnable) {
     cannotBe(report, "COMSPEC", interpreter, "run", runnable.failure());
