@@ -107,11 +107,11 @@ void readArchiverList(const Text& path, ArchiverList& archivers) {
 
 }  // namespace
 
-Result<std::vector<ListLine>> areasNamingNoDirectory(const Text& areaList) {
-  std::vector<ListLine> lines;
+Result<std::vector<AreaLine>> areaLines(const Text& areaList) {
+  std::vector<AreaLine> lines;
   const Done read = forEachAreaLine(areaList, [&](const Text& line, std::size_t number, bool more) {
     const bool pastLastLine = !more && line.empty();
-    if (!pastLastLine && !host::directoryAt(areaPath(line))) lines.push_back({number, line});
+    if (!pastLastLine) lines.push_back({{number, line}, areaPath(line)});
   });
   if (!read) return read.failure();
   return lines;

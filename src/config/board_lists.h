@@ -43,9 +43,14 @@ struct ListLine {
   std::size_t number;
   Text text;
 };
-// The area lines that name no directory (nothing, or a plain file, which the run takes as an
-// area whose list it then cannot create); the open's failure when the list cannot be opened.
-Result<std::vector<ListLine>> areasNamingNoDirectory(const Text& areaList);
+// One line of the area list for the set-up check: the line, and the area path the run takes
+// from it.
+struct AreaLine {
+  ListLine line;
+  Text area;
+};
+// The lines of the area list; the open's failure when the list cannot be opened.
+Result<std::vector<AreaLine>> areaLines(const Text& areaList);
 // The archiver list's non-empty commands; the open's failure when the list cannot be opened.
 Result<std::vector<ListLine>> archiverCommands(const Text& arcList);
 

@@ -8,7 +8,6 @@
 #include "base/result.h"
 #include "config/token_reader.h"
 #include "host/build_rules.h"
-#include "host/runtime.h"
 
 namespace kavren {
 
@@ -61,15 +60,16 @@ KeyRead readSeconds(TokenReader& reader, std::uint32_t& seconds) {
 }
 
 // Reads the value of a key as its kind says. A word that is no key is dropped.
-KeyRead readValue(std::string_view key, TokenReader& reader, Settings& settings) {
+KeyRead readValue(std::string_view key, TokenReader& reader, Settings& settings,
+                  std::string_view settingsFile) {
   if (key == "TICDIR") {
     settings.ticDir = reader.readLine(LineCase::upper);
   } else if (key == "DSCDIR") {
     settings.dscDir = reader.readLine(LineCase::upper);
   } else if (key == "AREALIST") {
-    settings.areaList = completeListPath(reader.readLine(LineCase::upper));
+    settings.areaList = completeListPath(reader.readLine(LineCase::upper), settingsFile);
   } else if (key == "ARCLIST") {
-    settings.arcList = completeListPath(reader.readLine(LineCase::upper));
+    settings.arcList = completeListPath(reader.readLine(LineCase::upper), settingsFile);
   } else if (key == "KILLTICS") {
     return readKillMode(reader, settings.killTics);
   } else if (key == "KILLDSC") {
@@ -150,7 +150,7 @@ Settings readSettings(std::string_view path, Settings settings,
     const std::size_t line = reader.lastLine();
     if (word == ";") {
       reader.readLine(LineCase::upper);  // the rest of the line is a remark
-    } else if (const KeyRead read = readValue(word, reader, settings); !read) {
+    } else if (const KeyRead read = readValue(word, reader, settings, path); !read) {
       const PassedOver& passed = read.failure();
       if (!passed.noKey) {
         notes.refused(word, passed.value, line);
@@ -162,10 +162,9 @@ Settings readSettings(std::string_view path, Settings settings,
   return settings;
 }
 
-Text completeListPath(std::string_view path) {
+Text completeListPath(std::string_view path, std::string_view settingsFile) {
   if (directoryLength(path) != 0) return Text(path);
-  const Text own = host::ownPath();
-  return Text(own.view().substr(0, directoryLength(own))) + path;
+  return Text(settingsFile.substr(0, directoryLength(settingsFile))) + path;
 }
 
 std::int32_t convertNumber(std::string_view text) {

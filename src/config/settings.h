@@ -12,6 +12,11 @@ namespace kavren {
 
 enum class KillMode { yes, no, used };
 
+// Whether the clean-up deletes announcement files under the mode.
+inline bool deletes(KillMode mode) {
+  return mode == KillMode::yes || mode == KillMode::used;
+}
+
 // The run's configuration, one value per settings key, each with its default.
 struct Settings {
   Text ticDir;
@@ -45,8 +50,9 @@ struct SettingsMistake {
 Settings readSettings(std::string_view path, Settings settings,
                       std::vector<SettingsMistake>* mistakes = nullptr);
 
-// A list path without a directory part gets the program's own directory in front.
-Text completeListPath(std::string_view path);
+// A list path without a directory part gets the settings file's directory in front: the
+// program's own, unless the command line named another settings file.
+Text completeListPath(std::string_view path, std::string_view settingsFile);
 
 // The MAXDESCRIPTIONLINES text as a number: decimal or $hex with an optional sign; 0 when
 // the text is anything else or does not fit 32 bits.

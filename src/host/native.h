@@ -27,6 +27,14 @@ void startOutput(bool toTerminal);
 // Writes all of the bytes to standard output (1) or standard error (2), as far as it goes.
 void writeAll(int stream, std::string_view bytes);
 
+// Where the standard streams lead, for the writers of both.
+struct StandardStreams {
+  bool sameFile = false;       // standard error reaches the file, pipe or terminal of output
+  bool outputJournal = false;  // standard output is the journal's stream (JOURNAL_STREAM)
+  bool errorJournal = false;   // standard error is
+};
+StandardStreams standardStreams();
+
 // The path as open, search and run see it: cut at a NUL byte and to the build's name limit.
 std::string_view cutName(std::string_view path);
 

@@ -1,5 +1,6 @@
 // Standard output as every host gives it: gathered for large writes (line by line to a
-// terminal), and written out before every end of the run; the run's error lines.
+// terminal), and written out before every end of the run; the run's error lines, once where
+// both streams lead to one file, and with the journal's priority prefix where it reads them.
 
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,8 @@ namespace {
 
 std::string output;
 bool outputToTerminal = false;
+bool atLineStart = true;
+native::StandardStreams streams;
 // Standard output carries a line per file of every area: it goes out in large writes.
 constexpr std::size_t outputChunk = std::size_t{64} * 1024;
 
@@ -27,10 +30,17 @@ void appendShown(std::string_view text) {
   }
 }
 
+// The journal takes a line's priority from a prefix: 3 is an error, 6 information. Every line
+// of standard output has its own, so that no name at the start of a line can pass for one.
+constexpr std::string_view errorPriority = "<3>";
+constexpr std::string_view infoPriority = "<6>";
+
 void queueOutput(std::string_view text, std::string_view end) {
   native::checkInterrupt();
+  if (atLineStart && streams.outputJournal) output.append(infoPriority);
   appendShown(text);
   output.append(end);
+  atLineStart = !end.empty();
   if (outputToTerminal || output.size() >= outputChunk) native::flushOutput();
 }
 
@@ -45,6 +55,7 @@ void flushOutput() {
 
 void startOutput(bool toTerminal) {
   outputToTerminal = toTerminal;
+  streams = standardStreams();
   static bool flushAtExit = std::atexit(flushOutput) == 0;
   (void)flushAtExit;
 }
@@ -54,7 +65,10 @@ void startOutput(bool toTerminal) {
 [[gnu::noinline]] void runtimeFailure(int code) {
   auto address = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
   native::flushOutput();
-  native::writeAll(build::failureReportDescriptor(), build::failureReport(code, address));
+  const int descriptor = build::failureReportDescriptor();
+  const bool journal = descriptor == 2 ? streams.errorJournal : streams.outputJournal;
+  native::writeAll(descriptor, std::string(journal ? errorPriority : std::string_view()) +
+                                   build::failureReport(code, address));
   std::_Exit(code);
 }
 
@@ -71,12 +85,14 @@ void flushOutput() {
 
 void writeErrorStream(std::string_view line) {
   native::flushOutput();
-  native::writeAll(2, std::string(line) + "\n");
+  const std::string_view priority = streams.errorJournal ? errorPriority : std::string_view();
+  native::writeAll(2, std::string(priority) + std::string(line) + "\n");
 }
 
 void writeErrorLine(std::string_view line) {
+  if (streams.sameFile && streams.errorJournal) return writeErrorStream(line);
   writeLine(line);
-  writeErrorStream(line);
+  if (!streams.sameFile) writeErrorStream(line);
 }
 
 std::string cannotBeLine(std::string_view file, std::string_view done, int error) {

@@ -5,12 +5,19 @@
 
 namespace kavren {
 
-// What the command line asks for. A run reads no arguments but its first option; any other
-// argument that begins with "-" is a mistake, on which nothing is read or written.
+// What the command line asks for.
 enum class Request { run, preview, check, usage, version, misuse };
 
-// Arguments that do not begin with "-" are ignored, as a run has always ignored them.
-Request readCommandLine(int argc, const char* const argv[]);
+struct CommandLine {
+  Request request = Request::run;
+  std::string settingsFile;  // named by --config; empty for the one beside the program
+  std::string mistake;       // for misuse, what was not understood: "unknown argument 'check'"
+};
+
+// Every argument must be a known option, each at most once, and one of --dry-run, --check,
+// --help and --version at most: anything else is a misuse, on which nothing is read or
+// written.
+CommandLine readCommandLine(int argc, const char* const argv[]);
 
 // The texts, LF-ended like any Unix tool's, for the executable of that name.
 std::string usageText(std::string_view programName);

@@ -4,17 +4,16 @@
 #include <string>
 
 #include "area/area_processor.h"
+#include "config/board_lists.h"
 #include "config/settings.h"
+#include "host/files.h"
+#include "host/paths.h"
+#include "host/runtime.h"
 #include "intake/announcement_reader.h"
 #include "intake/cleanup.h"
 #include "intake/description_list.h"
 #include "intake/dsc_reader.h"
 #include "intake/tic_reader.h"
-#include "config/board_lists.h"
-#include "host/files.h"
-#include "host/paths.h"
-#include "host/runtime.h"
-#include "run/companions.h"
 #include "run/failure_line.h"
 #include "run/version.h"
 
@@ -25,7 +24,7 @@ namespace {
 void writeBanner() {
   host::writeLine("");
   host::writeLine("Ombrelist V" + std::string(version) +
-                      " - keeps the FILES.BBS lists of the file areas");
+                  " - keeps the FILES.BBS lists of the file areas");
   host::writeLine(std::string(72, '-'));
 }
 
@@ -64,13 +63,9 @@ int endWith(int status, const Shortfalls& shortfalls) {
   return status;
 }
 
-bool deletes(KillMode mode) {
-  return mode == KillMode::yes || mode == KillMode::used;
-}
-
 }  // namespace
 
-int runProgram() {
+int runProgram(const CompanionFiles& companions) {
   writeBanner();
   AreaList areas;
   ArchiverList archivers;
@@ -78,7 +73,6 @@ int runProgram() {
   DescriptionList dscs;
   Shortfalls shortfalls;
 
-  const CompanionFiles companions = companionFiles(host::ownPath());
   const Settings settings =
       readSettings(companions.settings, defaultSettings(companions.areaList, companions.arcList));
   if (!loadLists(settings, areas, archivers)) return endWith(endedEarlyStatus, shortfalls);

@@ -1,5 +1,6 @@
 #include "run/setup_check.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -9,12 +10,12 @@
 #include "base/result.h"
 #include "config/board_lists.h"
 #include "config/settings.h"
+#include "host/access.h"
 #include "host/archive_reading.h"
 #include "host/listing.h"
 #include "host/paths.h"
 #include "host/process.h"
 #include "host/runtime.h"
-#include "run/companions.h"
 
 namespace kavren {
 
@@ -23,8 +24,10 @@ namespace {
 class Report {
  public:
   void note(std::string_view line) { host::writeLine(line); }
-  void mistake(std::string_view line) {
-    host::writeLine("Error : " + std::string(line));
+  void mistake(std::string_view line) { failed("Error : " + std::string(line)); }
+  // A mistake in a line of its own, "Error : " included.
+  void failed(std::string_view errorLine) {
+    host::writeLine(errorLine);
     mistakes_ = true;
   }
   bool anyMistake() const { return mistakes_; }
@@ -44,28 +47,34 @@ std::string atLine(std::string_view path, std::size_t number) {
   return shown(path) + " line " + std::to_string(number) + ": ";
 }
 
-bool fileAt(std::string_view path) {
-  return !host::search(path, host::SearchMask::files).empty();
-}
-
 std::string withoutTrailingSeparator(std::string_view path) {
   if (path.size() > 1 && isSeparator(path.back())) path.remove_suffix(1);
   return std::string(path);
 }
 
-// Where a companion file was looked for, and whether it is there.
-bool companionFound(Report& report, std::string_view title, const Text& path) {
-  if (fileAt(path)) {
-    report.note(std::string(title) + ": " + shown(path));
-    return true;
+// The line for a file or directory, named by `what`, that the running user cannot `done`.
+void cannotBe(Report& report, std::string_view what, const Text& path, std::string_view done,
+              const Failure& failure) {
+  report.failed(host::cannotBeLine(std::string(what) + " " + shown(path), done, failure.error));
+}
+
+// Where the settings file was looked for, and whether the running user can read it: a run
+// that cannot takes every default, as for a missing one.
+bool settingsFound(Report& report, const Text& path) {
+  const Done readable = host::mayUse(path, host::Use::read);
+  if (readable) {
+    report.note("Settings file: " + shown(path));
+  } else if (readable.failure().error == ENOENT) {
+    report.note("Settings file " + shown(path) + " not found");
+  } else {
+    cannotBe(report, "settings file", path, "read", readable.failure());
   }
-  report.note(std::string(title) + " " + shown(path) + " not found");
-  return false;
+  return static_cast<bool>(readable);
 }
 
 Settings checkSettings(Report& report, const CompanionFiles& companions) {
   Settings defaults = defaultSettings(companions.areaList, companions.arcList);
-  if (!companionFound(report, "Settings file", companions.settings)) return defaults;
+  if (!settingsFound(report, companions.settings)) return defaults;
   std::vector<SettingsMistake> mistakes;
   Settings settings = readSettings(companions.settings, defaults, &mistakes);
   for (const SettingsMistake& mistake : mistakes) {
@@ -74,16 +83,40 @@ Settings checkSettings(Report& report, const CompanionFiles& companions) {
   return settings;
 }
 
+void checkWritable(Report& report, std::string_view what, const Text& path) {
+  if (const Done writable = host::mayUse(path, host::Use::write); !writable) {
+    cannotBe(report, what, path, "written", writable.failure());
+  }
+}
+
+// The run appends to the area's list, or makes it when it is missing; a KILLMISSED rewrite
+// makes a temporary list beside it.
+void checkAreaWrites(Report& report, const Text& area, bool rewrites) {
+  const Text list = joinPath(area, "FILES.BBS");
+  const Done listWritable = host::mayUse(list, host::Use::write);
+  const bool listMissing = !listWritable && listWritable.failure().error == ENOENT;
+  if (!listWritable && !listMissing) {
+    cannotBe(report, "list", list, "written", listWritable.failure());
+  }
+  if (listMissing || rewrites) checkWritable(report, "area", area);
+}
+
 void checkAreaList(Report& report, const Settings& settings) {
-  const Result<std::vector<ListLine>> unnamed = areasNamingNoDirectory(settings.areaList);
-  if (!unnamed) {
+  const Result<std::vector<AreaLine>> lines = areaLines(settings.areaList);
+  if (!lines) {
     report.mistake("area list " + shown(settings.areaList) + " not found: a run ends at once");
     return;
   }
   report.note("Area list: " + shown(settings.areaList));
-  for (const ListLine& line : *unnamed) {
-    report.mistake(atLine(settings.areaList, line.number) + line.text.str() +
-                   " names no directory");
+  AreaList checked;  // a path listed twice is one area
+  for (const AreaLine& line : *lines) {
+    // A plain file is taken for an area whose list the run then cannot make.
+    if (!host::directoryAt(line.area)) {
+      report.mistake(atLine(settings.areaList, line.line.number) + line.line.text.str() +
+                     " names no directory");
+    } else if (checked.insert(line.area, NoValue{})) {
+      checkAreaWrites(report, line.area, settings.killMissed);
+    }
   }
 }
 
@@ -113,8 +146,13 @@ void checkArchivers(Report& report, const Settings& settings) {
   const Text interpreter = host::commandInterpreter();
   if (interpreter.empty()) {
     report.mistake("COMSPEC not set: no archiver can start");
-  } else if (!fileAt(interpreter)) {
+    return;
+  }
+  const Done runnable = host::mayUse(interpreter, host::Use::run);
+  if (!runnable && runnable.failure().error == ENOENT) {
     report.mistake("COMSPEC " + interpreter.str() + " not found: no archiver can start");
+  } else if (!runnable) {
+    cannotBe(report, "COMSPEC", interpreter, "run", runnable.failure());
   } else if (host::environment("COMSPEC").empty()) {
     report.note("COMSPEC not set: the archivers run with " + shown(interpreter));
   } else {
@@ -123,19 +161,21 @@ void checkArchivers(Report& report, const Settings& settings) {
 }
 
 // A directory the run reads or works in, named by `key`: the setting, or the variable whose
-// value `value` is.
+// value `value` is; `written` when the run makes or deletes files in it.
 void checkDirectory(Report& report, std::string_view key, const Text& directory,
-                    std::string_view value) {
+                    std::string_view value, bool written) {
   const std::string host = host::hostPath(directory);
-  if (host::directoryAt(withoutTrailingSeparator(host))) {
-    report.note(std::string(key) + ": " + host);
-  } else {
+  if (!host::directoryAt(withoutTrailingSeparator(host))) {
     report.mistake(std::string(key) + " " + std::string(value) + " not found");
+    return;
   }
+  report.note(std::string(key) + ": " + host);
+  if (written) checkWritable(report, key, directory);
 }
 
-void checkSetting(Report& report, std::string_view key, const Text& directory) {
-  if (!directory.empty()) checkDirectory(report, key, directory, directory);
+// The directory of a kind of announcement, which the clean-up deletes from under `kill`.
+void checkSetting(Report& report, std::string_view key, const Text& directory, KillMode kill) {
+  if (!directory.empty()) checkDirectory(report, key, directory, directory, deletes(kill));
 }
 
 void checkEnvironment(Report& report) {
@@ -143,7 +183,7 @@ void checkEnvironment(Report& report) {
   if (temp.empty()) {
     report.note("TEMP not set: the archivers work in the directory the run starts in");
   } else {
-    checkDirectory(report, "TEMP", temp, temp);
+    checkDirectory(report, "TEMP", temp, temp, true);
   }
   bool mapped = false;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
@@ -151,24 +191,28 @@ void checkEnvironment(Report& report) {
     const Text root = host::environment(variable);
     if (root.empty()) continue;
     mapped = true;
-    checkDirectory(report, variable, Text(std::string(1, letter) + ":\\"), root);
+    checkDirectory(report, variable, Text(std::string(1, letter) + ":\\"), root, false);
   }
   if (!mapped) report.note("Drive map: none, drive C: is the host's root");
 }
 
 }  // namespace
 
-int checkSetup() {
+int checkSetup(const CompanionFiles& companions) {
   Report report;
-  const Text own = host::ownPath();
-  report.note("Companion files looked for beside " + own.str() +
-              " (a link to the program per board reads the files beside the link)");
-  const CompanionFiles companions = companionFiles(own);
+  if (companions.namedBy == NamedBy::program) {
+    report.note("Companion files looked for beside " + host::ownPath().str() +
+                " (a link to the program per board reads the files beside the link)");
+  } else {
+    report.note(
+        "Settings file named by --config; the lists are looked for beside it under its "
+        "name");
+  }
   const Settings settings = checkSettings(report, companions);
   checkAreaList(report, settings);
   checkArchivers(report, settings);
-  checkSetting(report, "TICDIR", settings.ticDir);
-  checkSetting(report, "DSCDIR", settings.dscDir);
+  checkSetting(report, "TICDIR", settings.ticDir, settings.killTics);
+  checkSetting(report, "DSCDIR", settings.dscDir, settings.killDsc);
   checkEnvironment(report);
   return report.anyMistake() ? 1 : 0;
 }

@@ -165,13 +165,19 @@ TEST_F(BoardListsTest, MissingArchiverListLeavesNoArchiversAndTheRunGoesOn) {
   EXPECT_TRUE(archivers.empty());
 }
 
-// The lines the set-up check reports, each "number text"; "error n" when the list cannot be read.
-std::vector<std::string> checkedLines(const Result<std::vector<ListLine>>& read) {
+// The lines the set-up check reads, each "number text" (with " -> area" for an area line);
+// "error n" when the list cannot be read.
+std::string shownLine(const ListLine& line) {
+  return std::to_string(line.number) + " " + line.text.str();
+}
+std::string shownLine(const AreaLine& line) {
+  return shownLine(line.line) + " -> " + line.area.str();
+}
+template <class Line>
+std::vector<std::string> checkedLines(const Result<std::vector<Line>>& read) {
   if (!read) return {"error " + std::to_string(read.failure().error)};
   std::vector<std::string> lines;
-  for (const ListLine& line : *read) {
-    lines.push_back(std::to_string(line.number) + " " + line.text.str());
-  }
+  for (const Line& line : *read) lines.push_back(shownLine(line));
   return lines;
 }
 
@@ -180,12 +186,13 @@ TEST_F(BoardListsTest, CheckedLinesOrWhyTheListCannotBeOpened) {
   writeFile(settings.areaList.str(), scratch / "a\r\n" + scratch / "b\r\n");
   writeFile(settings.arcList.str(), "zip unzip -o\r\nrar unrar e\r\narj\r\n");
   using Lines = std::vector<std::string>;
-  EXPECT_EQ(checkedLines(areasNamingNoDirectory(settings.areaList)), Lines{"2 " + area("b")});
+  EXPECT_EQ(checkedLines(areaLines(settings.areaList)),
+            (Lines{"1 " + area("a") + " -> " + area("a"), "2 " + area("b") + " -> " + area("b")}));
   EXPECT_EQ(checkedLines(archiverCommands(settings.arcList)), (Lines{"1 unzip -o", "2 unrar e"}));
   const Lines notOpened = {"error " + std::to_string(ENOENT)};
   for (const Text& path : {Text(scratch / "absent"), Text(scratch.path())}) {
     SCOPED_TRACE(path.str());
-    EXPECT_EQ(checkedLines(areasNamingNoDirectory(path)), notOpened);
+    EXPECT_EQ(checkedLines(areaLines(path)), notOpened);
     EXPECT_EQ(checkedLines(archiverCommands(path)), notOpened);
   }
 }

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "host/runtime.h"
 #include "support/scratch.h"
 
 namespace kavren {
@@ -21,12 +20,6 @@ Settings defaults() {
 Settings readFrom(const ScratchDir& scratch, const std::string& bytes) {
   testing::writeFile(scratch / "kavren.CFG", bytes);
   return readSettings(scratch / "kavren.CFG", defaults());
-}
-
-// The program's own directory, as completeListPath puts it in front.
-std::string ownDirectory() {
-  std::string own = host::ownPath().str();
-  return own.substr(0, own.find_last_of("\\/:") + 1);
 }
 
 TEST(Settings, DefaultsAreTheDocumentedOnes) {
@@ -117,10 +110,6 @@ const SettingsCase settingsCases[] = {
      }},
     {"list path with a slash stays", "ARCLIST lists/arcs.arc\r\n",
      [](Settings& s) { s.arcList = "LISTS/ARCS.ARC"; }},
-    {"list path completed", "AREALIST areas.lst\r\n",
-     [](Settings& s) { s.areaList = Text(ownDirectory() + "AREAS.LST"); }},
-    {"empty list path is the own directory", "ARCLIST",
-     [](Settings& s) { s.arcList = Text(ownDirectory()); }},
     {"unix line ends", "ticdir c:\\tic\nDEFAULTDESCRIPTION Nothing here\nKILLTICS yes\n",
      [](Settings& s) {
        s.ticDir = "C:\\TIC";
@@ -159,6 +148,16 @@ TEST(Settings, ReadsEachKeyAsItsValueSays) {
     c.change(expected);
     EXPECT_EQ(readFrom(scratch, c.bytes), expected);
   }
+}
+
+// A bare name gets the settings file's directory, where the lists lie by default; the empty
+// value of a key last in the file is that directory alone.
+TEST(Settings, BareListNamesAreTakenFromTheSettingsFilesDirectory) {
+  ScratchDir scratch;
+  Settings expected = defaults();
+  expected.areaList = Text(scratch / "AREAS.LST");
+  expected.arcList = Text(scratch / "");
+  EXPECT_EQ(readFrom(scratch, "AREALIST areas.lst\r\nARCLIST"), expected);
 }
 
 TEST(Settings, UnusableFilesKeepEveryDefault) {

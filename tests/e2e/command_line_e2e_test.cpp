@@ -2,7 +2,6 @@
 // touching the board beside them.
 
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -16,23 +15,6 @@ namespace kavren {
 namespace {
 
 using testing::writeFile;
-
-// Every file and link under the directory with its bytes or target: the board as it stands.
-std::map<std::string, std::string> snapshot(const std::string& directory) {
-  namespace fs = std::filesystem;
-  std::map<std::string, std::string> entries;
-  for (const auto& entry : fs::recursive_directory_iterator(directory)) {
-    const std::string path = entry.path().string();
-    if (entry.is_symlink()) {
-      entries[path] = "-> " + fs::read_symlink(entry.path()).string();
-    } else if (entry.is_regular_file()) {
-      entries[path] = testing::readFile(path);
-    } else {
-      entries[path] = "<directory>";
-    }
-  }
-  return entries;
-}
 
 class CommandLineE2e : public ::testing::TestWithParam<std::string> {
  protected:
@@ -61,31 +43,24 @@ TEST_P(CommandLineE2e, OptionsPrintTheirTextAndLeaveTheBoardAlone) {
     std::string err;
     int status;
   } cases[] = {
-      {{"--help", "ignored"}, usageText(name), "", 0},
-      {{"--version", "ignored"}, name + " 1.51\n", "", 0},
+      {{"--help"}, usageText(name), "", 0},
+      {{"--version"}, name + " 1.51\n", "", 0},
       // A wrong option runs nothing, wherever it stands.
-      {{"-h"}, "", usageText(name), 2},
-      {{"-n"}, "", usageText(name), 2},
-      {{"--dry-run", "--check"}, "", usageText(name), 2},
-      {{"board", "--dry-run"}, "", usageText(name), 2},
+      {{"--dry-run", "--check"},
+       "",
+       name + ": --dry-run and --check cannot go together\n" + usageText(name),
+       2},
+      {{"board", "--dry-run"}, "", name + ": unknown argument 'board'\n" + usageText(name), 2},
   };
-  const auto before = snapshot(board.path(""));
+  const auto before = testing::snapshot(board.path(""));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.front());
     testing::RunResult result = run(c.arguments);
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(snapshot(board.path("")), before);
+    EXPECT_EQ(testing::snapshot(board.path("")), before);
   }
-}
-
-TEST_P(CommandLineE2e, ArgumentsWithoutADashAreIgnored) {
-  testing::RunResult result = run({"board", "h"});
-  EXPECT_TRUE(result.out.starts_with(testing::banner())) << result.out;
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(testing::readFile(board.path("area/FILES.BBS")),
-            "NEW.TXT      [00] No description found\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, CommandLineE2e,

@@ -28,5 +28,28 @@ TEST(Companions, NamesFollowTheProgramPath) {
   }
 }
 
+TEST(Companions, ListsOfANamedSettingsFileTakeItsName) {
+  const struct {
+    const char* settings;
+    const char* base;
+  } cases[] = {
+      {"/etc/kavren/board.cfg", "/etc/kavren/board"},
+      {"/etc/kavren/board", "/etc/kavren/board"},
+      {"/etc/kavren/board.conf", "/etc/kavren/board"},
+      {"/etc/my.board.cfg", "/etc/my.board"},
+      {"/etc/kavren.d/board", "/etc/kavren.d/board"},
+      {"/etc/.kavren", "/etc/.kavren"},
+      {"/etc/board.", "/etc/board"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings);
+    CompanionFiles files = configuredFiles(c.settings);
+    EXPECT_EQ(files.settings, Text(c.settings));
+    EXPECT_EQ(files.areaList, Text(c.base) + ".lst");
+    EXPECT_EQ(files.arcList, Text(c.base) + ".arc");
+    EXPECT_EQ(files.namedBy, NamedBy::configOption);
+  }
+}
+
 }  // namespace
 }  // namespace kavren

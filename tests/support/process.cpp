@@ -1,6 +1,7 @@
 // Test support on POSIX hosts: runs of the built executables in a process of their own.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,6 +72,10 @@ pid_t start(const std::string& executable, const RunOptions& options, int out, i
   if (options.addressSpaceLimit) {
     const rlimit limit{*options.addressSpaceLimit, *options.addressSpaceLimit};
     if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
+  }
+  if (options.user && (setgroups(0, nullptr) != 0 || setgid(options.user->group) != 0 ||
+                       setuid(options.user->id) != 0)) {
+    _exit(125);
   }
   if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(126);
   execve(executable.c_str(), argv.data(), envp.data());

@@ -51,6 +51,21 @@ void makeDirectories(const std::string& path) {
   fs::create_directories(path);
 }
 
+std::map<std::string, std::string> snapshot(const std::string& directory) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+    const std::string path = entry.path().string();
+    if (entry.is_symlink()) {
+      entries[path] = "-> " + fs::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      entries[path] = readFile(path);
+    } else {
+      entries[path] = "<directory>";
+    }
+  }
+  return entries;
+}
+
 void writeFile(const std::string& path, const std::string& bytes) {
   fs::path parent = fs::path(path).parent_path();
   if (!parent.empty()) fs::create_directories(parent);

@@ -34,6 +34,8 @@ void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
 bool exists(const std::string& path);
 void makeDirectories(const std::string& path);
+// Every file and link under the directory with its bytes or target: the board as it stands.
+std::map<std::string, std::string> snapshot(const std::string& directory);
 
 struct RunResult {
   int status = -1;  // the exit status, or 128 + signal
@@ -52,6 +54,13 @@ struct RunOptions {
   // RLIMIT_AS of the run in bytes, for showing that memory stays flat; none by default.
   std::optional<unsigned long> addressSpaceLimit = std::nullopt;
   std::vector<std::string> arguments = {};  // after argv0
+  // The user and group the run is made as, with no other groups (only root may choose them);
+  // the tests' own by default.
+  struct User {
+    unsigned id;
+    unsigned group;
+  };
+  std::optional<User> user = std::nullopt;
 };
 
 // Runs the executable and waits for it. The runs are made on POSIX hosts only.

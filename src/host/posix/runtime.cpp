@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <csignal>
 #include <cstdlib>
 #include <new>
+#include <optional>
+#include <string_view>
 
 #include "base/failure.h"
 #include "host/build.h"
@@ -46,7 +49,7 @@ std::string findOwnPath(const char* argv0) {
   const char* searchPath = std::getenv("PATH");
   std::string path =
       native::locateProgram(argv0 == nullptr ? "" : argv0, searchPath == nullptr ? "" : searchPath,
-                          getcwd(directory, sizeof directory) == nullptr ? "/" : directory);
+                            getcwd(directory, sizeof directory) == nullptr ? "/" : directory);
   if (path.empty()) {
     char link[4096];
     ssize_t length = readlink("/proc/self/exe", link, sizeof link);
@@ -55,9 +58,40 @@ std::string findOwnPath(const char* argv0) {
   return path;
 }
 
+std::optional<struct stat> statusOfStream(int stream) {
+  struct stat status;
+  if (fstat(stream, &status) != 0) return std::nullopt;
+  return status;
+}
+
+bool sameFile(const std::optional<struct stat>& one, const std::optional<struct stat>& other) {
+  return one && other && one->st_dev == other->st_dev && one->st_ino == other->st_ino;
+}
+
+// systemd names the stream that the journal reads from as "device:inode".
+bool journalReads(const std::optional<struct stat>& stream) {
+  const char* named = std::getenv("JOURNAL_STREAM");
+  if (named == nullptr || !stream) return false;
+  const std::string_view value(named);
+  const char* end = value.data() + value.size();
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+  const auto [colon, deviceRead] = std::from_chars(value.data(), end, device);
+  if (deviceRead != std::errc{} || colon == end || *colon != ':') return false;
+  const auto [last, inodeRead] = std::from_chars(colon + 1, end, inode);
+  return inodeRead == std::errc{} && last == end && device == stream->st_dev &&
+         inode == stream->st_ino;
+}
+
 }  // namespace
 
 namespace native {
+
+StandardStreams standardStreams() {
+  const std::optional<struct stat> output = statusOfStream(1);
+  const std::optional<struct stat> error = statusOfStream(2);
+  return {sameFile(output, error), journalReads(output), journalReads(error)};
+}
 
 bool interruptPending() {
   return interrupted != 0;

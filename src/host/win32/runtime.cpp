@@ -38,9 +38,28 @@ std::string modulePath() {
   }
 }
 
+bool sameFile(HANDLE one, HANDLE other) {
+  BY_HANDLE_FILE_INFORMATION first;
+  BY_HANDLE_FILE_INFORMATION second;
+  return GetFileInformationByHandle(one, &first) != 0 &&
+         GetFileInformationByHandle(other, &second) != 0 &&
+         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+         first.nFileIndexHigh == second.nFileIndexHigh &&
+         first.nFileIndexLow == second.nFileIndexLow;
+}
+
 }  // namespace
 
 namespace native {
+
+// A process has one console; Windows has no journal.
+StandardStreams standardStreams() {
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  const bool console =
+      GetFileType(output) == FILE_TYPE_CHAR && GetFileType(error) == FILE_TYPE_CHAR;
+  return {console || sameFile(output, error), false, false};
+}
 
 void checkInterrupt() {
   if (interrupted != 0) {
