@@ -158,12 +158,15 @@ CommandRun awaitEnd(pid_t child, std::uint32_t timeLimit) {
   return {end, endGroup(child)};
 }
 
-// Takes in the orphans of every process the run starts, where the host can (Linux), so that a
-// command's descendant that left its process group can still be ended. Elsewhere the group is
-// all that is ended.
-void becomeSubreaper() {
+// While a command runs, the run takes in the orphans of its processes where the host can
+// (Linux), so that a descendant that left the command's process group can still be ended;
+// elsewhere the group is all that is ended. Between commands the run takes in none: a process
+// of the run's own that is meant to be no child of it stays none.
+void takeInOrphans(bool takeIn) {
 #ifdef __linux__
-  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  prctl(PR_SET_CHILD_SUBREAPER, takeIn ? 1 : 0);
+#else
+  static_cast<void>(takeIn);
 #endif
 }
 
@@ -211,13 +214,17 @@ Result<CommandRun> runCommand(std::string_view interpreter, std::string_view arg
   // A group of its own, so that all it starts can be ended with it.
   posix_spawnattr_setpgroup(&attributes, 0);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-  becomeSubreaper();
+  takeInOrphans(true);
   pid_t child = 0;
   const int failed = spawnLimited(child, program, actions, attributes, argv);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) return Failure{failed};
+  if (failed != 0) {
+    takeInOrphans(false);
+    return Failure{failed};
+  }
   const CommandRun end = awaitEnd(child, place.timeLimit);
+  takeInOrphans(false);
   // The archiver wrote files, and may have set a directory's time back as it did.
   native::forgetDirectoryNames();
   native::forgetSearchedDirectory();
