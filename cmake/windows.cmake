@@ -3,9 +3,8 @@
 # GoogleTest is installed.
 
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX)
-# Debian has no libarchive for mingw-w64: kavren.exe has no built-in archive reader.
-list(REMOVE_ITEM core_sources ${PROJECT_SOURCE_DIR}/src/host/archive_reading.cpp)
-set_property(TARGET kavren_core PROPERTY SOURCES ${core_sources})
+# Debian has no libarchive for mingw-w64: kavren.exe has no built-in archive reader (its half's
+# archive_reading.cpp says so).
 
 add_executable(kavren src/run/main.cpp ${long_names_build})
 target_link_libraries(kavren PRIVATE kavren_core)

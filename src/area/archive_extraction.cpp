@@ -21,7 +21,7 @@ constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 // Ten lines of 45 characters by convention: far more than any real one, and never the size of
 // an archive's bomb.
 constexpr host::LineLimits descriptionLimits{.lineLength = Text::limit,
-                                                 .fileBytes = std::uint64_t{64} * 1024};
+                                             .fileBytes = std::uint64_t{64} * 1024};
 
 // The first line, with room for an editor's UTF-8 mark before its text.
 bool firstLine(host::LineReader& reader, std::string& line) {
@@ -43,13 +43,27 @@ void readDescription(host::LineReader& reader, DescriptionLines& lines, std::siz
   }
 }
 
-Extraction readBuiltIn(std::string_view hostPath, DescriptionLines& lines, std::size_t wanted) {
+// An archive beyond the reader's budget gives no lines, and its screen line says why.
+std::string tooLarge(host::Overrun overrun, std::uint32_t timeLimit) {
+  const std::string line = "Archive too large to read";
+  if (overrun == host::Overrun::time) return line + " in " + std::to_string(timeLimit) + " s";
+  if (overrun == host::Overrun::memory) {
+    return line + " in " + std::to_string(host::readerMemoryLimit >> 20) + " MiB of memory";
+  }
+  return line + ": " + std::to_string(host::ReadingBudget{}.dataBytes >> 20) +
+         " MiB before its FILE_ID.DIZ";
+}
+
+Extraction readBuiltIn(std::string_view hostPath, DescriptionLines& lines, std::size_t wanted,
+                       std::uint32_t timeLimit) {
   if (!host::archiveReaderBuilt()) return HeldBack{"No built-in archive reader in this build"};
-  const std::optional<std::string> member =
-      host::readRootMember(std::string(hostPath), descriptionFile,
-                               static_cast<std::size_t>(descriptionLimits.fileBytes));
-  if (member) {
-    host::LineReader reader(std::string_view(*member), descriptionLimits);
+  const auto member = host::readRootMember(std::string(hostPath), descriptionFile,
+                                           static_cast<std::size_t>(descriptionLimits.fileBytes),
+                                           {.seconds = timeLimit});
+  if (!member) {
+    host::writeLine(tooLarge(member.failure(), timeLimit));
+  } else if (*member) {
+    host::LineReader reader(std::string_view(**member), descriptionLimits);
     readDescription(reader, lines, wanted);
   }
   return std::monostate{};
@@ -94,7 +108,7 @@ Extraction extractArchiveDescription(const ArchiverList& archivers, std::string_
   for (const ArchiverRecord& archiver : archivers) {
     if (archiver.extension.view() != key) continue;
     Extraction ran = namesBuiltInReader(archiver.command)
-                         ? readBuiltIn(hostPath, lines, wanted)
+                         ? readBuiltIn(hostPath, lines, wanted, timeLimit)
                          : runArchiver(archiver, hostPath, lines, wanted, timeLimit);
     if (!ran) return ran;
   }

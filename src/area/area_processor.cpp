@@ -399,11 +399,12 @@ FileDone processArea(const Text& directory, Board& board) {
   host::flushOutput();
   // Taken before the directory and its list are read: a run started beside this one waits
   // here and then sees the area as this run leaves it.
-  const host::DirectoryLock lock(directory);
-  host::Listing listing = host::Listing::read(lock.directory());
+  const auto lock = host::DirectoryLock::take(directory);
+  if (!lock) return FileFailure{joinPath(directory, listName), FileStep::open, lock.failure()};
+  host::Listing listing = host::Listing::read((*lock)->directory());
   ListedNames listed(listing);
   Result<EntryList, FileFailure> list =
-      openList(board, lock.directory(), directory, listing, listed);
+      openList(board, (*lock)->directory(), directory, listing, listed);
   if (!list) return list.failure();
   enterFiles(board, directory, listing, listed, *list);
   if (Done finished = list->finish(board.replaced); !finished) {

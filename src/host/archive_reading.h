@@ -1,18 +1,36 @@
 #pragma once
 
-// Reading one member of an archive in-process, with libarchive: no file is written and no
-// program is started. The Windows build has no libarchive, and so no reader.
+// Reading one member of an archive with libarchive: no file is written and no program is
+// started. The Windows build has no libarchive, and so no reader.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "base/result.h"
 
 namespace kavren::host {
 
 // Entries looked at before an archive counts as holding no such member, so that a hostile
 // archive of countless entries costs little.
 inline constexpr std::size_t archiveEntryLimit = 65536;
+
+// The memory that reading an archive may take beyond what the run holds: a bomb's dictionary of
+// a gigabyte is refused.
+inline constexpr std::uint64_t readerMemoryLimit = std::uint64_t{256} << 20;
+
+// What else reading one archive may cost, so that no bomb of an archive stalls the run.
+struct ReadingBudget {
+  std::uint32_t seconds = 0;  // 0 for no limit
+  // Decompressed out of an archive that is one compressed stream (a tar.bz2) before the member
+  // is found; the other formats reach their members without decompressing the ones before.
+  std::uint64_t dataBytes = std::uint64_t{64} << 20;
+};
+
+// The part of its budget that an archive ran past.
+enum class Overrun { time, data, memory };
 
 // Whether this build carries the reader.
 bool archiveReaderBuilt();
@@ -23,7 +41,10 @@ bool archiveReaderBuilt();
 // regular file or no archive of a known format, when no such member stands among the first
 // archiveEntryLimit entries, and when the member is encrypted or a read of its bytes fails (a
 // damaged or truncated archive). A link, a directory or a device of that name is passed over.
-std::optional<std::string> readRootMember(const std::string& hostPath, std::string_view upperName,
-                                          std::size_t maxBytes);
+// An archive that needs more than the budget to be read fails with the part it ran past.
+Result<std::optional<std::string>, Overrun> readRootMember(const std::string& hostPath,
+                                                           std::string_view upperName,
+                                                           std::size_t maxBytes,
+                                                           const ReadingBudget& budget = {});
 
 }  // namespace kavren::host

@@ -1,8 +1,12 @@
 // Reading a root member out of real archives in-process: every format the reader claims, made
 // with the tools of its kind, and the archives, members and files it must give nothing for.
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <ostream>
@@ -31,8 +35,11 @@ using testing::written;
 const std::string description = "Made for the test\r\n  Second line\r\n";
 constexpr std::size_t limit = std::size_t{64} * 1024;
 
+// The member, or nothing; an archive of these tests is never beyond the reader's budget.
 std::optional<std::string> readDiz(const std::string& archive, std::size_t maxBytes = limit) {
-  return readRootMember(archive, "FILE_ID.DIZ", maxBytes);
+  const auto read = readRootMember(archive, "FILE_ID.DIZ", maxBytes);
+  EXPECT_TRUE(read) << archive;
+  return read ? *read : std::nullopt;
 }
 
 struct Format {
@@ -172,6 +179,53 @@ INSTANTIATE_TEST_SUITE_P(
                     "\"$PWD/readme.txt\" >archive"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// Archives that cost more to read than the budget, each made by a command run in a folder that
+// holds the description.
+struct OverrunCase {
+  const char* label;
+  std::string command;
+  ReadingBudget budget;
+  Overrun overrun;
+};
+
+void PrintTo(const OverrunCase& c, std::ostream* out) {
+  *out << c.label;
+}
+
+class OverrunTest : public ::testing::TestWithParam<OverrunCase> {};
+
+TEST_P(OverrunTest, GivesNothingAndSaysWhichPartRanOut) {
+  for (const char* tool : {"tar", "bzip2", "xz"}) {
+    if (!toolPresent(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+#if defined(__SANITIZE_ADDRESS__)
+  // Its allocator ends the process that is refused memory, with a report.
+  if (GetParam().overrun == Overrun::memory) GTEST_SKIP() << "under AddressSanitizer";
+#endif
+  ScratchDir dir;
+  writeFile(dir / "FILE_ID.DIZ", description);
+  ASSERT_TRUE(shell("cd '" + dir.path() + "' && " + GetParam().command));
+  const auto read = readRootMember(dir / "archive", "FILE_ID.DIZ", limit, GetParam().budget);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.failure(), GetParam().overrun);
+}
+
+const std::string zeroBomb = testing::zeroBombCommand("archive");
+
+INSTANTIATE_TEST_SUITE_P(
+    Bombs, OverrunTest,
+    ::testing::Values(OverrunCase{"zerosBeforeTheMember", zeroBomb, {}, Overrun::data},
+                      OverrunCase{"zerosForLongerThanTheTimeLimit",
+                                  zeroBomb,
+                                  {.seconds = 1, .dataBytes = ~std::uint64_t{0}},
+                                  Overrun::time},
+                      // The decoder asks for its whole dictionary before it gives a byte.
+                      OverrunCase{"dictionaryOfAGigabyte",
+                                  "tar -cf - FILE_ID.DIZ | xz --lzma2=preset=0,dict=1GiB >archive",
+                                  {},
+                                  Overrun::memory}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 // Entries of an empty file `x`, then the description.
 std::string manyEntries(ScratchDir& dir, int entries) {
   const std::string name = "many-" + std::to_string(entries);
@@ -214,6 +268,24 @@ TEST(ArchiveReading, ReadsAnArchiveBehindALink) {
                     "' && zip -q archive.zip FILE_ID.DIZ && "
                     "ln -s archive.zip link"));
   EXPECT_EQ(readDiz(dir / "link"), description);
+}
+
+// The reading goes on in a process that keeps none of the run's descriptors: a lock that the
+// run lets go is free.
+TEST(ArchiveReading, HoldsNoLockOfTheRun) {
+  ScratchDir dir;
+  writeFile(dir / "FILE_ID.DIZ", description);
+  ASSERT_TRUE(shell("cd '" + dir.path() + "' && zip -q archive.zip FILE_ID.DIZ"));
+  const int opened = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  // Clear of the low numbers that the reader's own descriptors take over.
+  const int held = fcntl(opened, F_DUPFD, 64);
+  close(opened);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  EXPECT_EQ(readDiz(dir / "archive.zip"), description);
+  close(held);
+  const int other = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  close(other);
 }
 
 TEST(ArchiveReading, StartsNoProgramForAFilterItLacks) {

@@ -30,7 +30,7 @@ TEST(DosDirectoryLock, CtrlCEndsTheWait) {
           std::this_thread::sleep_for(std::chrono::milliseconds(100));
           std::raise(SIGINT);
         }).detach();
-        const DirectoryLock lock(dir.path());
+        const auto lock = DirectoryLock::take(dir.path());
         std::_Exit(0);
       },
       ::testing::ExitedWithCode(255), "");

@@ -1,12 +1,16 @@
 // Directory locks: held against other openers until released, waited for when another holds
-// them, and never waited for by the run that holds them.
+// them for no longer than the run's patience, never waited for by the run that holds them, and
+// never held by a run that cannot write the directory.
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <thread>
 
@@ -39,41 +43,76 @@ TEST(DirectoryLock, HeldUntilItEndsAndNotReleasedByALockOfTheSameDirectoryInside
   EXPECT_EXIT(
       {
         alarm(5);
-        const DirectoryLock area(dir / "AREA");
-        { const DirectoryLock working("."); }
-        std::_Exit(lockable(dir / "Area") ? 1 : 0);
+        const auto area = DirectoryLock::take(dir / "AREA");
+        { const auto working = DirectoryLock::take("."); }
+        std::_Exit(area && !lockable(dir / "Area") ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
   {
-    const DirectoryLock area(dir / "area");
+    const auto area = DirectoryLock::take(dir / "area");
     EXPECT_FALSE(lockable(dir / "Area"));
   }
   EXPECT_TRUE(lockable(dir / "Area"));
 }
 
-TEST(DirectoryLock, WaitsWhileAnotherRunHoldsTheDirectory) {
-  ScratchDir dir;
-  testing::makeDirectories(dir / "area");
+// A child of the test that holds the directory's lock until it ends; `released` is written as
+// it lets go.
+pid_t holdInChild(const std::string& directory, int milliseconds, const std::string& released) {
   int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t other = fork();
-  if (other == 0) {
-    const int fd = open((dir / "area").c_str(), O_RDONLY | O_DIRECTORY);
+  if (pipe(ready) != 0) return -1;
+  const pid_t holder = fork();
+  if (holder == 0) {
+    const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY);
     flock(fd, LOCK_EX);
     (void)::write(ready[1], "x", 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    testing::writeFile(dir / "released", "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    testing::writeFile(released, "");
     _exit(0);
   }
   char byte;
-  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  (void)::read(ready[0], &byte, 1);
+  close(ready[0]);
+  close(ready[1]);
+  return holder;
+}
+
+TEST(DirectoryLock, WaitsWhileAnotherRunHoldsTheDirectory) {
+  ScratchDir dir;
+  testing::makeDirectories(dir / "area");
+  const pid_t other = holdInChild(dir / "area", 200, dir / "released");
   {
-    const DirectoryLock lock(dir / "area");
+    const auto lock = DirectoryLock::take(dir / "area");
+    EXPECT_TRUE(lock);
     EXPECT_TRUE(exists(dir / "released"));
   }
   waitpid(other, nullptr, 0);
-  close(ready[0]);
-  close(ready[1]);
+}
+
+TEST(DirectoryLock, GivesUpWhenAnotherHoldsItPastThePatience) {
+  ScratchDir dir;
+  testing::makeDirectories(dir / "area");
+  const pid_t other = holdInChild(dir / "area", 30'000, dir / "released");
+  const auto lock = DirectoryLock::take(dir / "area", 1);
+  kill(other, SIGKILL);
+  waitpid(other, nullptr, 0);
+  ASSERT_FALSE(lock);
+  EXPECT_EQ(lock.failure().error, EWOULDBLOCK);
+}
+
+// A run of a user who cannot write the area (the test drops to nobody where it runs as root)
+// uses it without holding it.
+TEST(DirectoryLock, ARunThatCannotWriteTheDirectoryHoldsNothing) {
+  ScratchDir dir;
+  testing::makeDirectories(dir / "area");
+  ASSERT_EQ(chmod((dir / "area").c_str(), 0555), 0);
+  EXPECT_EXIT(
+      {
+        alarm(5);
+        if (geteuid() == 0 && setuid(65534) != 0) std::_Exit(2);
+        const auto lock = DirectoryLock::take(dir / "area");
+        std::_Exit(lock && (*lock)->directory().handle() >= 0 && lockable(dir / "area") ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

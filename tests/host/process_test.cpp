@@ -2,10 +2,13 @@
 // recording script in place of the shell (on a real disk).
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -102,6 +105,33 @@ TEST_F(RunCommand, StartFailureGivesTheErrorNumber) {
   EXPECT_EQ(errorOf(runCommand("Q:\\COMMAND.COM", " /c x > nul")), ENOENT);
   EXPECT_EQ(errorOf(runCommand(dir / "plain", " /c x > nul")), EACCES);
   EXPECT_EQ(errorOf(runCommand(dir / "sub", " /c x > nul")), EACCES);
+}
+
+TEST_F(RunCommand, TheCommandWritesNoFileBeyondTheLimit) {
+  rlimit before{};
+  getrlimit(RLIMIT_FSIZE, &before);
+  const std::string size = std::to_string(archiverFileSizeLimit + 1);
+  EXPECT_EQ(errorOf(runCommand("/bin/sh",
+                               " /c truncate -s " + size + " big; stat -c %s big >size; : > nul",
+                               {dir.path()})),
+            0);
+  EXPECT_EQ(readFile(dir / "size"), "0\n");
+  rlimit after{};
+  getrlimit(RLIMIT_FSIZE, &after);
+  EXPECT_EQ(after.rlim_cur, before.rlim_cur);
+}
+
+// A process that left the command's session is ended with it all the same.
+TEST_F(RunCommand, NothingTheCommandStartedOutlivesIt) {
+  ASSERT_EQ(errorOf(runCommand("/bin/sh",
+                               " /c setsid sh -c 'echo $$ >pid; exec sleep 30' & "
+                               "while [ ! -s pid ]; do :; done > nul",
+                               {dir.path()})),
+            0);
+  const pid_t left = std::stoi(readFile(dir / "pid"));
+  const bool alive = kill(left, 0) == 0;
+  if (alive) kill(left, SIGKILL);
+  EXPECT_FALSE(alive);
 }
 
 }  // namespace

@@ -111,6 +111,14 @@ std::string arcArchive(const std::vector<Member>& members) {
   return out + std::string("\x1a\x00", 2);
 }
 
+std::string zeroBombCommand(const std::string& archive) {
+  return "head -c 8M /dev/zero | bzip2 >z && "
+         "for i in 1 2 3 4 5 6 7 8 9 10; do cat z z >zz && mv zz z; done && "
+         "truncate -s 8G zeros && "
+         "{ tar -cf - zeros | head -c 512 | bzip2; cat z; tar -cf - FILE_ID.DIZ | bzip2; } >'" +
+         archive + "' && rm z zeros";
+}
+
 Maker byTool(const std::string& command) {
   return [command](const std::string& source, const std::string& archive, const auto& names) {
     return shell("cd '" + source + "' && " + command + " '" + archive + "'" + joined(names, ""));

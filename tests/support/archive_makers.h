@@ -19,6 +19,11 @@ std::string lzhArchive(const std::vector<Member>& members);
 std::string rarArchive(const std::vector<Member>& members);
 std::string arcArchive(const std::vector<Member>& members);
 
+// The shell command that, run in a folder holding FILE_ID.DIZ, makes `archive`: a tar.bz2 of
+// 10 KB that holds 8 GiB of zeros before it. 1,024 bzip2 streams of 8 MiB of zeros, which
+// decompress as one, stand behind the tar header of a file of 8 GiB.
+std::string zeroBombCommand(const std::string& archive);
+
 // Makes `archive` from the named files (paths relative to `source`); false when its tool failed.
 using Maker = std::function<bool(const std::string& source, const std::string& archive,
                                  const std::vector<std::string>& names)>;

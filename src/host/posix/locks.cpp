@@ -3,13 +3,15 @@
 
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <vector>
 
-#include "host/native.h"
 #include "host/locks.h"
+#include "host/native.h"
 #include "host/posix/posix_host.h"
 
 namespace kavren::host {
@@ -34,24 +36,44 @@ bool alreadyHeld(int fd) {
          std::ranges::any_of(held, [&](int other) { return sameDirectory(other, status); });
 }
 
-// Waits in short steps rather than in one blocking call, which Ctrl-C would not end.
-bool lockExclusively(int fd) {
+enum class Locking {
+  locked,
+  unlockable,  // the file system takes no lock: the directory is used unlocked
+  taken,       // another holder kept it for all the wait
+};
+
+// Waits in short steps rather than in one blocking call, which Ctrl-C would not end, until the
+// lock is free or `patience` seconds have gone by with another holding it.
+Locking lockExclusively(int fd, std::uint32_t patience) {
   constexpr timespec pause{0, 10'000'000};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(patience);
   while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (errno != EWOULDBLOCK && errno != EINTR) return Locking::unlockable;
     native::checkInterrupt();
+    if (std::chrono::steady_clock::now() >= deadline) return Locking::taken;
     nanosleep(&pause, nullptr);
   }
-  return true;
+  return Locking::locked;
 }
 
 }  // namespace
 
-DirectoryLock::DirectoryLock(std::string_view directory) : directory_(directory) {
-  const auto fd = static_cast<int>(directory_.handle());
-  if (fd < 0 || alreadyHeld(fd) || !lockExclusively(fd)) return;
-  held_ = fd;
-  held.push_back(fd);
+Result<std::unique_ptr<DirectoryLock>> DirectoryLock::take(std::string_view directory,
+                                                           std::uint32_t patience) {
+  std::unique_ptr<DirectoryLock> lock(new DirectoryLock(directory));
+  const auto fd = static_cast<int>(lock->directory_.handle());
+  // Whoever may read a directory may flock it: a run takes the lock only where it may write,
+  // so that a run that cannot change the area holds up none that can.
+  if (fd < 0 || access(lock->directory_.hostPath().c_str(), W_OK) != 0 || alreadyHeld(fd)) {
+    return lock;
+  }
+  const Locking locking = lockExclusively(fd, patience);
+  if (locking == Locking::taken) return Failure{EWOULDBLOCK};
+  if (locking == Locking::locked) {
+    lock->held_ = fd;
+    held.push_back(fd);
+  }
+  return lock;
 }
 
 // The lock goes when the directory's descriptor is closed.

@@ -55,21 +55,61 @@ int openSubdirectory(int directory, const std::string& name) {
   return openat(directory, name.c_str(), directoryFlags);
 }
 
-// Removes everything in the directory: unlinkat removes a link itself, never what it names.
+// A directory on the way down: what is known of it without holding it open.
+struct Level {
+  std::string name;  // in the level above
+  dev_t device;
+  ino_t inode;
+  std::vector<std::string> left;  // its entries not yet removed
+};
+
+// Opens the level and reads its entries; a read-only directory's entries cannot be removed.
+Level enter(int fd, std::string name) {
+  fchmod(fd, ownerOnly);
+  struct stat status {};
+  fstat(fd, &status);
+  return {std::move(name), status.st_dev, status.st_ino, namesIn(fd)};
+}
+
+bool isLevel(int fd, const Level& level) {
+  struct stat status;
+  return fstat(fd, &status) == 0 && status.st_dev == level.device && status.st_ino == level.inode;
+}
+
+// Removes everything in the directory, depth first, holding one descriptor whatever the depth:
+// a parent is left by closing it and found again by "..", which must be the directory it was.
+// unlinkat removes a link itself, never what it names.
 void empty(int directory) {
-  fchmod(directory, ownerOnly);  // a read-only directory's entries cannot be removed
-  for (const std::string& name : namesIn(directory)) {
-    const std::optional<struct stat> status = entryStatus(directory, name);
-    if (!status || !S_ISDIR(status->st_mode)) {
-      unlinkat(directory, name.c_str(), 0);
+  int current = dup(directory);
+  if (current < 0) return;
+  std::vector<Level> levels{enter(current, {})};
+  for (;;) {
+    Level& level = levels.back();
+    if (level.left.empty()) {
+      if (levels.size() == 1) break;
+      const std::string name = std::move(level.name);
+      levels.pop_back();
+      const int parent = openat(current, "..", directoryFlags);
+      close(current);
+      current = parent;
+      if (current < 0 || !isLevel(current, levels.back())) break;
+      unlinkat(current, name.c_str(), AT_REMOVEDIR);
       continue;
     }
-    const int subdirectory = openSubdirectory(directory, name);
+    const std::string name = std::move(level.left.back());
+    level.left.pop_back();
+    const std::optional<struct stat> status = entryStatus(current, name);
+    if (!status || !S_ISDIR(status->st_mode)) {
+      unlinkat(current, name.c_str(), 0);
+      continue;
+    }
+    const int subdirectory = openSubdirectory(current, name);
     if (subdirectory < 0) continue;
-    empty(subdirectory);
-    close(subdirectory);
-    unlinkat(directory, name.c_str(), AT_REMOVEDIR);
+    close(current);
+    current = subdirectory;
+    levels.push_back(enter(current, name));
   }
+  if (current >= 0) close(current);
 }
 
 std::optional<std::string> madeUnder(const std::string& parent) {

@@ -9,8 +9,9 @@ bool archiveReaderBuilt() {
   return false;
 }
 
-std::optional<std::string> readRootMember(const std::string&, std::string_view, std::size_t) {
-  return std::nullopt;
+Result<std::optional<std::string>, Overrun> readRootMember(const std::string&, std::string_view,
+                                                           std::size_t, const ReadingBudget&) {
+  return std::optional<std::string>();
 }
 
 }  // namespace kavren::host

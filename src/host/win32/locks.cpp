@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "host/native.h"
 #include "host/locks.h"
+#include "host/native.h"
 #include "host/win32/win32_host.h"
 
 namespace kavren::host {
@@ -31,19 +31,27 @@ HANDLE openMutex(const std::string& name) {
   return CreateMutexA(nullptr, FALSE, name.c_str());
 }
 
-// Waits in short steps, so that the build that ends on Ctrl-C ends here too. An abandoned mutex
-// (its holder ended without letting go) is taken as well.
-bool waitFor(HANDLE mutex) {
+enum class Locking {
+  locked,
+  unlockable,  // the wait failed: the directory is used unlocked
+  taken,       // another holder kept it for all the wait
+};
+
+// Waits in short steps, so that the build that ends on Ctrl-C ends here too, for at most
+// `patience` seconds. An abandoned mutex (its holder ended without letting go) is taken as well.
+Locking waitFor(HANDLE mutex, std::uint32_t patience) {
+  const ULONGLONG deadline = GetTickCount64() + ULONGLONG{patience} * 1000;
   for (;;) {
     switch (WaitForSingleObject(mutex, 10)) {
       case WAIT_OBJECT_0:
       case WAIT_ABANDONED:
-        return true;
+        return Locking::locked;
       case WAIT_TIMEOUT:
         native::checkInterrupt();
+        if (GetTickCount64() >= deadline) return Locking::taken;
         break;
       default:
-        return false;
+        return Locking::unlockable;
     }
   }
 }
@@ -51,16 +59,21 @@ bool waitFor(HANDLE mutex) {
 }  // namespace
 
 // A mutex that this thread holds is taken again at once: the run does not wait for itself.
-DirectoryLock::DirectoryLock(std::string_view directory) : directory_(directory) {
-  const std::string& host = directory_.hostPath();
-  if (!win32::isDirectory(win32::attributesOf(host))) return;
+Result<std::unique_ptr<DirectoryLock>> DirectoryLock::take(std::string_view directory,
+                                                           std::uint32_t patience) {
+  std::unique_ptr<DirectoryLock> lock(new DirectoryLock(directory));
+  const std::string& host = lock->directory_.hostPath();
+  if (!win32::isDirectory(win32::attributesOf(host))) return lock;
   HANDLE mutex = openMutex(lockName(host));
-  if (mutex == nullptr) return;
-  if (!waitFor(mutex)) {
+  if (mutex == nullptr) return lock;
+  const Locking locking = waitFor(mutex, patience);
+  if (locking != Locking::locked) {
     CloseHandle(mutex);
-    return;
+    if (locking == Locking::taken) return Failure{EWOULDBLOCK};
+    return lock;
   }
-  held_ = reinterpret_cast<std::intptr_t>(mutex);
+  lock->held_ = reinterpret_cast<std::intptr_t>(mutex);
+  return lock;
 }
 
 DirectoryLock::~DirectoryLock() {

@@ -1,10 +1,10 @@
 // Running the command interpreter for an archiver on Windows: COMSPEC started with the
 // DOS-style argument text as it stands, " /c COMMAND > nul".
 
+#include "host/process.h"
 #include "host/build.h"
 #include "host/native.h"
 #include "host/paths.h"
-#include "host/process.h"
 #include "host/runtime.h"
 #include "host/win32/win32_host.h"
 
@@ -59,7 +59,13 @@ Result<CommandRun> runCommand(std::string_view interpreter, std::string_view arg
   if (startup.hStdInput != INVALID_HANDLE_VALUE) CloseHandle(startup.hStdInput);
   if (!started) return failure;
   HANDLE job = CreateJobObjectA(nullptr, nullptr);
-  if (job != nullptr) AssignProcessToJobObject(job, child.hProcess);
+  if (job != nullptr) {
+    // Should the run itself end first, the system ends the job's processes as it closes the job.
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    AssignProcessToJobObject(job, child.hProcess);
+  }
   ResumeThread(child.hThread);
   const DWORD wait = place.timeLimit == 0 ? INFINITE : place.timeLimit * 1000;
   const bool timedOut = WaitForSingleObject(child.hProcess, wait) == WAIT_TIMEOUT;

@@ -1,5 +1,5 @@
-// Directory locks on Windows: a second holder waits until the first lets go; the holder itself
-// takes its own lock again at once.
+// Directory locks on Windows: a second holder waits until the first lets go, or gives up after
+// its patience; the holder itself takes its own lock again at once.
 
 #include <atomic>
 #include <chrono>
@@ -18,16 +18,17 @@ using testing::ScratchDir;
 
 TEST(Win32DirectoryLock, ASecondHolderWaitsForTheFirstWhoMayTakeItAgain) {
   ScratchDir dir;
-  auto first = std::make_unique<DirectoryLock>(dir.path());
-  { DirectoryLock again(dir / "."); }
+  auto first = DirectoryLock::take(dir.path());
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(DirectoryLock::take(dir / "."));
+  bool gaveUp = false;
+  std::thread([&] { gaveUp = !DirectoryLock::take(dir.path(), 1); }).join();
+  EXPECT_TRUE(gaveUp);
   std::atomic<bool> taken = false;
-  std::thread second([&] {
-    DirectoryLock lock(dir.path());
-    taken = true;
-  });
+  std::thread second([&] { taken = static_cast<bool>(DirectoryLock::take(dir.path())); });
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_FALSE(taken);
-  first.reset();
+  first->reset();
   second.join();
   EXPECT_TRUE(taken);
 }
