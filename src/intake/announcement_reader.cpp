@@ -18,6 +18,7 @@ DescriptionRecord readAnnouncement(const Result<int>& opened, const Text& source
   bool wanted = true;
   do {
     wanted = take(reader.readWordAsWritten(), reader, said);
+    reader.skipLine();
   } while (!reader.ended() && wanted);
   return makeDescriptionRecord(sourceName, said.fileName, said.description);
 }

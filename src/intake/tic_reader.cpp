@@ -8,13 +8,12 @@ namespace kavren {
 
 namespace {
 
-// Every word is a keyword candidate, wherever it stands; a later DESC or FILE replaces an
-// earlier one.
-bool takeTicWord(std::string_view word, TokenReader& reader, Announcement& said) {
-  if (equalIgnoringCase(word, "DESC")) {
-    said.description = reader.readLine(LineCase::asWritten);
-  } else if (equalIgnoringCase(word, "FILE")) {
-    said.fileName = reader.readWord();
+// A later DESC or FILE replaces an earlier one.
+bool takeTicLine(std::string_view keyword, TokenReader& reader, Announcement& said) {
+  if (equalIgnoringCase(keyword, "DESC")) {
+    said.description = reader.readValue(LineCase::asWritten);
+  } else if (equalIgnoringCase(keyword, "FILE")) {
+    said.fileName = reader.readValueWord();
   }
   return true;
 }
@@ -24,7 +23,7 @@ bool takeTicWord(std::string_view word, TokenReader& reader, Announcement& said)
 void scanTicDirectory(const Text& ticDir, DescriptionList& tics) {
   const Text directory = directoryPrefix(ticDir);
   const host::Listing listing = host::Listing::read(directory);
-  readAnnouncements(directory, listing, "*.TIC", takeTicWord, tics);
+  readAnnouncements(directory, listing, "*.TIC", takeTicLine, tics);
   reportUnread(tics, "TIC");
 }
 

@@ -33,29 +33,40 @@ class TicReaderTest : public ::testing::Test {
   DescriptionList tics;
 };
 
-TEST_F(TicReaderTest, KeywordsAnywhereInAnyCase) {
+// A keyword counts as the first word of its line, in any case; the rest of the line is its
+// value, whatever it says.
+TEST_F(TicReaderTest, KeywordsBeginTheirLines) {
   struct Case {
     std::string tic;
     std::string fileName;
     std::string description;
   };
+  const std::string longLine(300, 'x');
   const std::vector<Case> cases = {
       {"File NEWPROG.ZIP\r\nDesc New program, version 2\r\n", "NEWPROG.ZIP",
        "New program, version 2"},
       {"file newprog.zip\r\nDesc:   Great tool  \r\n", "NEWPROG.ZIP", "Great tool"},
-      // A DESC that ends its line takes the next one, whose words are no keywords.
-      {"Desc\r\nfile of the week\r\nFile A.ZIP\r\n", "A.ZIP", "file of the week"},
+      {"  File A.ZIP\r\n\tDesc indented\r\n", "A.ZIP", "indented"},
+      {"To Sysop, File keeper\r\nFile A.ZIP\r\nCreated by the Desc maker\r\n", "A.ZIP", ""},
+      {"File A.ZIP\r\nDesc file of the desc\r\nLdesc This file is fast\r\n", "A.ZIP",
+       "file of the desc"},
+      {"Ldesc This file is fast\r\nLdesc A short desc here\r\n", "", ""},
       {"Desc one\r\nFile A.ZIP\r\nDesc two\r\nFile B.ZIP\r\n", "B.ZIP", "two"},
-      {"Ldesc This file is fast\r\n", "IS", ""},
-      {"Ldesc A short desc here\r\n", "", "here"},
+      // DESC or FILE at the end of its line says nothing; the next line is one of its own.
+      {"Desc\r\nfile of the week\r\n", "OF", ""},
+      {"File A.ZIP\r\nFile\r\nB.ZIP\r\n", "", ""},
+      {"Desc " + longLine + "\r\nFile A.ZIP\r\n", "A.ZIP", longLine.substr(0, 255)},
       {"File C:\\NEW.ZIP\r\n", "C", ""},
       {"File NEW,ZIP\r\n", "NEW", ""},
       {"File VeryLongName.zip\r\n", "VERYLONGNAME", ""},
-      // Lines ended by LF alone end at each LF.
+      // CR LF, CR and LF each end a line, also side by side in one file.
       {"File A.ZIP\nDesc New one\nFile B.ZIP\n", "B.ZIP", "New one"},
+      {"File A.ZIP\r\nDesc One\nFile B.ZIP\r\n", "B.ZIP", "One"},
+      {"Desc Old Mac\rFile A.ZIP\r", "A.ZIP", "Old Mac"},
       {"Area FIDO\r\nOrigin 2:5020/1\r\n", "", ""},
       {"", "", ""},
-      {std::string("\0\x1a\xff\r\r\n\x80 FILE\0", 12), std::string("\0", 1), ""},
+      {std::string("\0\x1a\xff FILE\r\r\nfile \x80\0\x1a\r\nDesc \0\xff", 28),
+       std::string("\x80\0\x1a", 3), std::string("\0\xff", 2)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tic);
