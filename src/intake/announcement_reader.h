@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/text.h"
 #include "config/token_reader.h"
@@ -14,6 +15,9 @@ namespace kavren {
 struct Announcement {
   Text fileName;
   Text description;
+  // The lines that describe the file when `description` says nothing (a TIC's LDesc lines).
+  std::vector<Text> longDescription;
+  std::size_t longDescriptionBytes = 0;
 };
 
 // Takes one line of an announcement by its first word, reading the value that goes with that

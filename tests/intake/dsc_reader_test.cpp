@@ -25,6 +25,12 @@ class DscReaderTest : public ::testing::Test {
   DescriptionList dscs;
 };
 
+// A DSC's description is its subject: one line at most.
+std::string subjectOf(const DescriptionRecord& record) {
+  EXPECT_LE(record.description.size(), 1u);
+  return record.description.empty() ? "" : record.description.front().str();
+}
+
 // OUT FILE and SUBJ count at the start of a line, their value the rest of that line.
 TEST_F(DscReaderTest, OutFileAndSubject) {
   struct Case {
@@ -61,7 +67,7 @@ TEST_F(DscReaderTest, OutFileAndSubject) {
     const DescriptionRecord& record = list.begin()->second;
     EXPECT_EQ(record.sourceName, "ONE.DSC");
     EXPECT_EQ(record.fileName.str(), c.fileName);
-    EXPECT_EQ(record.description.str(), c.description);
+    EXPECT_EQ(subjectOf(record), c.description);
   }
 }
 
@@ -74,8 +80,8 @@ TEST_F(DscReaderTest, TreeIsReadDepthFirstFilesBeforeSubdirectories) {
   scan();
 
   ASSERT_EQ(dscs.count(), 3u);
-  EXPECT_EQ(dscs.find("TOP.ZIP")->description, "top");
-  EXPECT_EQ(dscs.find("DEEP.ZIP")->description, "deep");
+  EXPECT_EQ(subjectOf(*dscs.find("TOP.ZIP")), "top");
+  EXPECT_EQ(subjectOf(*dscs.find("DEEP.ZIP")), "deep");
   EXPECT_EQ(dscs.find("DEEP.ZIP")->sourceName, "D.DSC");
   EXPECT_EQ(dscs.find("F.ZIP")->sourceName, "F.DSC");
 }
@@ -134,7 +140,7 @@ TEST_F(DscReaderTest, LongBinaryFileEndsAtItsFirstSubject) {
   scan();
 
   ASSERT_NE(dscs.find("BIG.ZIP"), nullptr);
-  EXPECT_EQ(dscs.find("BIG.ZIP")->description, "Big");
+  EXPECT_EQ(subjectOf(*dscs.find("BIG.ZIP")), "Big");
 }
 
 }  // namespace
