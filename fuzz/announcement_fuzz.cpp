@@ -20,8 +20,10 @@ const DescriptionRecord& onlyRecord(const DescriptionList& list) {
 void checkRecord(const DescriptionRecord& record, std::string_view sourceName) {
   FUZZ_CHECK(record.sourceName.view() == sourceName && !record.sourceNameCut && !record.used);
   FUZZ_CHECK(record.fileName.size() <= 12 && !fuzz::holdsLowerCase(record.fileName));
-  FUZZ_CHECK(record.description.view().find('\r') == std::string_view::npos);
-  FUZZ_CHECK(!record.description.view().ends_with(' '));
+  // A line ends at a CR or an LF, so a description line holds neither.
+  for (const Text& line : record.description) {
+    FUZZ_CHECK(!line.empty() && line.view().find_first_of("\r\n") == std::string_view::npos);
+  }
 }
 
 void checkTic() {
@@ -39,6 +41,9 @@ void checkDsc() {
   scanDscTree("D:\\DSC", dscs);
   const DescriptionRecord& record = onlyRecord(dscs);
   checkRecord(record, "INPUT.DSC");
+  // The subject, a value without trailing blanks.
+  FUZZ_CHECK(record.description.size() <= 1);
+  FUZZ_CHECK(record.description.empty() || !record.description.front().view().ends_with(' '));
   // The last component of the OUT FILE path.
   FUZZ_CHECK(record.fileName.view().find_first_of("\\/:") == std::string_view::npos);
 }

@@ -32,15 +32,23 @@ std::string cutToLimit(std::string line) {
   return line;
 }
 
-// An archive's description stops where the build's collections do: it comes from outside. An
-// empty TIC or DSC description counts as none, so the later sources are asked.
+void appendRecordLines(const DescriptionRecord& record, std::size_t wanted,
+                       DescriptionLines& lines) {
+  for (const Text& line : record.description) {
+    if (lines.count() == wanted) return;
+    lines.append(line);
+  }
+}
+
+// A description stops where the build's collections do: it comes from outside. A TIC or DSC
+// record without lines counts as none, so the later sources are asked.
 Extraction gatherDescription(const NewFile& file, const Text& fileName, std::string_view extension,
                              const Board& board, DescriptionLines& lines) {
   const std::size_t wanted =
       std::min(static_cast<std::size_t>(board.settings.maxDescriptionLines), collectionLimit());
   const DescriptionRecord* tic = board.tics.find(fileName);
   if (tic != nullptr && !tic->description.empty()) {
-    lines.append(tic->description);
+    appendRecordLines(*tic, wanted, lines);
   } else if (Extraction extracted =
                  extractArchiveDescription(board.archivers, file.hostPath, extension, lines, wanted,
                                            board.settings.archiverTimeout);
@@ -49,7 +57,7 @@ Extraction gatherDescription(const NewFile& file, const Text& fileName, std::str
   }
   if (!lines.empty()) return std::monostate{};
   const DescriptionRecord* dsc = board.dscs.find(fileName);
-  if (dsc != nullptr && !dsc->description.empty()) lines.append(dsc->description);
+  if (dsc != nullptr) appendRecordLines(*dsc, wanted, lines);
   return std::monostate{};
 }
 

@@ -44,6 +44,20 @@ char caseOf(unsigned char c, LineCase lineCase) {
   return lineCase == LineCase::upper ? upperCase(static_cast<char>(c)) : static_cast<char>(c);
 }
 
+// Reads and drops the stream's buffered bytes up to the first that `stops`.
+void skipBuffered(host::ByteStream& stream, const std::array<bool, 256>& stops) {
+  const std::string_view ahead = stream.buffered();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(ahead.data());
+  std::size_t length = 0;
+  while (length < ahead.size() && !stops[bytes[length]]) ++length;
+  stream.skip(length);
+}
+
+Text withoutTrailingBlanks(Text text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
 // Bytes gathered in a room of Text::limit bytes and taken at once: a Text takes them one at a
 // time.
 class Gathered {
@@ -71,11 +85,8 @@ class Gathered {
       }
     }
     size_ += length;
-    while (length < ahead.size() && !stops[bytes[length]]) ++length;
     stream.skip(length);
-  }
-  void trimBlanks() {
-    while (size_ > 0 && bytes_[size_ - 1] == ' ') --size_;
+    skipBuffered(stream, stops);
   }
   std::string_view bytes() const { return {bytes_, size_}; }
 
@@ -130,32 +141,82 @@ std::string_view TokenReader::readWordAsWritten() {
       // The separator behind goes with the word, as it would read one by one, unless it ends a
       // line: next() counts those.
       stream_.skip(length + (lineEnds[bytes[length]] ? 0 : 1));
+      atLineStart_ = false;
       return ahead.substr(0, length);
     }
     c = next();
   }
-  Gathered gathered(word_.data());
   // On an exhausted file the NUL delivered here becomes the word: a word is never empty.
+  return gatherWord(c);
+}
+
+// The word that `c` begins, read with the separator that ends it.
+std::string_view TokenReader::gatherWord(unsigned char c) {
+  Gathered gathered(word_.data());
   do {
     gathered.add(static_cast<char>(c));
     gathered.addBuffered(stream_, separators, LineCase::asWritten);
     c = next();
   } while (!separatesWords(c) && !ended());
+  atLineStart_ = lineEnds[c];
   return gathered.bytes();
 }
 
-Text TokenReader::readLine(LineCase lineCase) {
+// The line from `c` on, read with its end: a CR, or an LF in a file of LF style or where
+// `everyLfEnds`.
+Text TokenReader::gatherLine(unsigned char c, LineCase lineCase, bool everyLfEnds) {
   std::array<char, Text::limit> room;
   Gathered line(room.data());
-  unsigned char c = next();
-  skipSeparators(c);
-  while (!endsLine(c, lfStyle_) && !ended()) {
+  while (!endsLine(c, everyLfEnds || lfStyle_) && !ended()) {
     line.add(caseOf(c, lineCase));
     line.addBuffered(stream_, lineEnds, lineCase);
     c = next();
   }
-  line.trimBlanks();
+  atLineStart_ = true;
   return Text(line.bytes());
+}
+
+Text TokenReader::readLine(LineCase lineCase) {
+  unsigned char c = next();
+  skipSeparators(c);
+  return withoutTrailingBlanks(gatherLine(c, lineCase, false));
+}
+
+// The first byte of the line after the separators: its end when nothing stands before it.
+unsigned char TokenReader::nextInLine() {
+  unsigned char c = next();
+  while (separatesWords(c) && !lineEnds[c] && !ended()) c = next();
+  return c;
+}
+
+Text TokenReader::readValue(LineCase lineCase) {
+  if (atLineStart_) return Text();
+  return withoutTrailingBlanks(gatherLine(nextInLine(), lineCase, true));
+}
+
+Text TokenReader::readValueWord() {
+  if (atLineStart_) return Text();
+  const unsigned char c = nextInLine();
+  if (lineEnds[c] || ended()) {
+    atLineStart_ = true;
+    return Text();
+  }
+  return upperCase(gatherWord(c));
+}
+
+Text TokenReader::readRestOfLine() {
+  if (atLineStart_) return Text();
+  return gatherLine(next(), LineCase::asWritten, true);
+}
+
+void TokenReader::skipLine() {
+  if (atLineStart_) return;
+  unsigned char c = next();
+  while (!lineEnds[c] && !ended()) {
+    skipBuffered(stream_, lineEnds);
+    c = next();
+  }
+  atLineStart_ = true;
 }
 
 }  // namespace kavren

@@ -35,15 +35,33 @@ class TokenReader {
   // The number of the line, from 1, on which the last word or line read began.
   std::size_t lastLine() const { return lastLine_; }
 
+  // TIC and DSC files hold a keyword as the first word of a line, its value in the rest of that
+  // line. These read on in the line of the last word read, and to them every CR and every LF
+  // ends a line.
+  // The value: the rest of the line without its leading separators and trailing blanks; empty
+  // when the line ends here.
+  Text readValue(LineCase lineCase);
+  // The next word of the line, upper-cased; empty when the line holds no more.
+  Text readValueWord();
+  // The rest of the line as it stands, blanks included, after the one separator that ended the
+  // last word.
+  Text readRestOfLine();
+  // Passes over the rest of the line.
+  void skipLine();
+
  private:
   unsigned char next();
   void skipSeparators(unsigned char& c);
+  unsigned char nextInLine();
+  std::string_view gatherWord(unsigned char c);
+  Text gatherLine(unsigned char c, LineCase lineCase, bool everyLfEnds);
 
   host::ByteStream stream_;
   std::array<char, Text::limit> word_;
   bool styleKnown_ = false;
   bool lfStyle_ = false;
   bool afterCarriageReturn_ = false;
+  bool atLineStart_ = true;  // the last read took the end of its line with it
   std::size_t lineEnds_ = 0;
   std::size_t lastLine_ = 0;
 };

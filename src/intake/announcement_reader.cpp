@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/path.h"
 #include "host/listed_directory.h"
@@ -18,8 +20,11 @@ DescriptionRecord readAnnouncement(const Result<int>& opened, const Text& source
   bool wanted = true;
   do {
     wanted = take(reader.readWordAsWritten(), reader, said);
+    reader.skipLine();
   } while (!reader.ended() && wanted);
-  return makeDescriptionRecord(sourceName, said.fileName, said.description);
+  std::vector<Text> description = said.description.empty() ? std::move(said.longDescription)
+                                                           : std::vector<Text>{said.description};
+  return makeDescriptionRecord(sourceName, said.fileName, std::move(description));
 }
 
 }  // namespace

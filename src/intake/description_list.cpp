@@ -9,11 +9,12 @@
 namespace kavren {
 
 DescriptionRecord makeDescriptionRecord(std::string_view sourceName, std::string_view fileName,
-                                        std::string_view description) {
+                                        std::vector<Text> description) {
   DescriptionRecord record;
   record.sourceName = cut(sourceName, 12);
   record.fileName = cut(fileName, 12);
-  record.description = cut(description, Text::limit);
+  std::erase_if(description, [](const Text& line) { return line.empty(); });
+  record.description = std::move(description);
   record.sourceNameCut = sourceName.size() > 12;
   return record;
 }

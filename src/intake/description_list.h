@@ -15,15 +15,16 @@ namespace kavren {
 
 // What one TIC or DSC file said about one file.
 struct DescriptionRecord {
-  bool used = false;           // set when the described file was found in a file area
-  Text sourceName;             // the announcement's own name, at most 12 characters
-  Text fileName;               // the described file, upper case, at most 12 characters: the key
-  Text description;            // one line, as written
-  bool sourceNameCut = false;  // the announcement's name did not fit: it deletes nothing
+  bool used = false;              // set when the described file was found in a file area
+  Text sourceName;                // the announcement's own name, at most 12 characters
+  Text fileName;                  // the described file, upper case, at most 12 characters: the key
+  std::vector<Text> description;  // a line each, as written, none empty: none if it said nothing
+  bool sourceNameCut = false;     // the announcement's name did not fit: it deletes nothing
 };
 
+// Keeps the description's lines that say something.
 DescriptionRecord makeDescriptionRecord(std::string_view sourceName, std::string_view fileName,
-                                        std::string_view description);
+                                        std::vector<Text> description);
 
 // Records by described file, found through a hash table and walked in byte order of their
 // names; the first record for a name stays. A record stays where it is while records are added.

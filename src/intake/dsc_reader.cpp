@@ -16,13 +16,13 @@ Text outFileName(const Text& path) {
 }
 
 // The first OUT FILE that yields a name gives the file; the first non-empty SUBJ ends the read.
-bool takeDscWord(std::string_view word, TokenReader& reader, Announcement& said) {
-  if (said.fileName.empty() && equalIgnoringCase(word, "OUT")) {
-    if (reader.readWord().view() == "FILE") {
-      said.fileName = outFileName(reader.readLine(LineCase::upper));
+bool takeDscLine(std::string_view keyword, TokenReader& reader, Announcement& said) {
+  if (said.fileName.empty() && equalIgnoringCase(keyword, "OUT")) {
+    if (reader.readValueWord().view() == "FILE") {
+      said.fileName = outFileName(reader.readValue(LineCase::upper));
     }
-  } else if (equalIgnoringCase(word, "SUBJ")) {
-    said.description = reader.readLine(LineCase::asWritten);
+  } else if (equalIgnoringCase(keyword, "SUBJ")) {
+    said.description = reader.readValue(LineCase::asWritten);
   }
   return said.description.empty();
 }
@@ -31,7 +31,7 @@ bool takeDscWord(std::string_view word, TokenReader& reader, Announcement& said)
 
 void scanDscTree(const Text& directory, DescriptionList& dscs) {
   walkTree(directory, [&](const Text& visited, const host::Listing& listing) {
-    readAnnouncements(visited, listing, "*.DSC", takeDscWord, dscs);
+    readAnnouncements(visited, listing, "*.DSC", takeDscLine, dscs);
   });
   reportUnread(dscs, "DSC");
 }

@@ -1,5 +1,8 @@
 #include "intake/tic_reader.h"
 
+#include <cstddef>
+#include <utility>
+
 #include "base/path.h"
 #include "intake/announcement_reader.h"
 #include "host/listing.h"
@@ -8,13 +11,25 @@ namespace kavren {
 
 namespace {
 
-// Every word is a keyword candidate, wherever it stands; a later DESC or FILE replaces an
-// earlier one.
-bool takeTicWord(std::string_view word, TokenReader& reader, Announcement& said) {
-  if (equalIgnoringCase(word, "DESC")) {
-    said.description = reader.readLine(LineCase::asWritten);
-  } else if (equalIgnoringCase(word, "FILE")) {
-    said.fileName = reader.readWord();
+// As much of a long description as of a FILE_ID.DIZ is read, a line end counted as a byte.
+constexpr std::size_t longDescriptionBytes = std::size_t{64} * 1024;
+
+// An LDESC line is a FILE_ID.DIZ's line as the tosser copied it.
+void addLongLine(Text line, Announcement& said) {
+  said.longDescriptionBytes += line.size() + 1;
+  if (said.longDescriptionBytes <= longDescriptionBytes) {
+    said.longDescription.push_back(std::move(line));
+  }
+}
+
+// A later DESC or FILE replaces an earlier one.
+bool takeTicLine(std::string_view keyword, TokenReader& reader, Announcement& said) {
+  if (equalIgnoringCase(keyword, "DESC")) {
+    said.description = reader.readValue(LineCase::asWritten);
+  } else if (equalIgnoringCase(keyword, "LDESC")) {
+    addLongLine(reader.readRestOfLine(), said);
+  } else if (equalIgnoringCase(keyword, "FILE")) {
+    said.fileName = reader.readValueWord();
   }
   return true;
 }
@@ -24,7 +39,7 @@ bool takeTicWord(std::string_view word, TokenReader& reader, Announcement& said)
 void scanTicDirectory(const Text& ticDir, DescriptionList& tics) {
   const Text directory = directoryPrefix(ticDir);
   const host::Listing listing = host::Listing::read(directory);
-  readAnnouncements(directory, listing, "*.TIC", takeTicWord, tics);
+  readAnnouncements(directory, listing, "*.TIC", takeTicLine, tics);
   reportUnread(tics, "TIC");
 }
 

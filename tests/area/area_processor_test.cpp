@@ -357,8 +357,8 @@ TEST_F(AreaProcessorTest, MarksTheRecordsOfEveryFileLyingInTheArea) {
   writeFile(inArea("FILES.BBS"), "FOO.ZIP\r\n");
   addFiles({"FOO.ZIP", "new.zip", "LONGFILENAME.ZIP"});
   for (const std::string name : {"FOO.ZIP", "NEW.ZIP", "FILES.BBS", "GONE.ZIP", "LONGFILENAME"}) {
-    board.addTic(name, "tic");
-    board.addDsc(name, "dsc");
+    board.addTic(name, {"tic"});
+    board.addDsc(name, {"dsc"});
   }
   process();
   for (const DescriptionList* list : {&board.tics, &board.dscs}) {

@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "area/area_processor.h"
@@ -29,11 +30,11 @@ struct TestBoard {
   void addArchiver(const std::string& extension, const std::string& command) {
     archivers.append({Text(extension), Text(command)});
   }
-  void addTic(const std::string& fileName, const std::string& description) {
-    tics.insert(makeDescriptionRecord("FILE.TIC", fileName, description));
+  void addTic(const std::string& fileName, std::vector<Text> description) {
+    tics.insert(makeDescriptionRecord("FILE.TIC", fileName, std::move(description)));
   }
-  void addDsc(const std::string& fileName, const std::string& description) {
-    dscs.insert(makeDescriptionRecord("FILE.DSC", fileName, description));
+  void addDsc(const std::string& fileName, std::vector<Text> description) {
+    dscs.insert(makeDescriptionRecord("FILE.DSC", fileName, std::move(description)));
   }
 };
 

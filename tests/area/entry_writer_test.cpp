@@ -62,8 +62,8 @@ class DescriptionSourceTest : public EntryWriterTest,
 
 TEST_P(DescriptionSourceTest, TakesTheFirstSourceThatYields) {
   const SourceCase& source = GetParam();
-  if (source.tic != nullptr) board.addTic("FOO.ZIP", source.tic);
-  if (source.dsc != nullptr) board.addDsc("FOO.ZIP", source.dsc);
+  if (source.tic != nullptr) board.addTic("FOO.ZIP", {source.tic});
+  if (source.dsc != nullptr) board.addDsc("FOO.ZIP", {source.dsc});
   board.addArchiver("ZIP", source.diz != nullptr ? "cp" : ":");
   EXPECT_EQ(entryOf("FOO.ZIP", source.diz != nullptr ? source.diz : ""), source.entry);
   EXPECT_EQ(shown, "Description extracted");
@@ -88,8 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.title); });
 
 TEST_F(EntryWriterTest, EmptyTicAndDscGiveTheDefault) {
-  board.addTic("FOO.ZIP", "");
-  board.addDsc("FOO.ZIP", "");
+  board.addTic("FOO.ZIP", {});
+  board.addDsc("FOO.ZIP", {});
   EXPECT_EQ(entryOf("FOO.ZIP"), "FOO.ZIP      [00] No description found\r\n");
   EXPECT_EQ(shown, "No description found");
 }
@@ -105,15 +105,23 @@ TEST_F(EntryWriterTest, MissingArchiverLeavesTheFileForTheNextRun) {
                                      "no-such-archiver not found"});
 }
 
+// Forty lines from the archive or from a TIC's long description.
 TEST_F(EntryWriterTest, WritesAtMostMaxDescriptionLines) {
   std::string diz;
-  for (int i = 1; i <= 40; ++i) diz += "Line " + std::to_string(i) + "\r\n";
+  std::vector<Text> longDescription;
+  for (int i = 1; i <= 40; ++i) {
+    diz += "Line " + std::to_string(i) + "\r\n";
+    longDescription.emplace_back("Line " + std::to_string(i));
+  }
   board.settings.maxDescriptionLines = 10;
   board.addArchiver("ZIP", "cp");
-  std::string expected = "FOO.ZIP      [00] Line 1\r\n";
-  for (int i = 2; i <= 10; ++i)
-    expected += std::string(36, ' ') + "Line " + std::to_string(i) + "\r\n";
-  EXPECT_EQ(entryOf("FOO.ZIP", diz), expected);
+  board.addTic("BAR.ZIP", longDescription);
+  for (const std::string name : {"FOO.ZIP", "BAR.ZIP"}) {
+    std::string expected = name + "      [00] Line 1\r\n";
+    for (int i = 2; i <= 10; ++i)
+      expected += std::string(36, ' ') + "Line " + std::to_string(i) + "\r\n";
+    EXPECT_EQ(entryOf(name, diz), expected);
+  }
 }
 
 TEST_F(EntryWriterTest, CutsFurtherLinesAndTheDefaultLineAt255) {
@@ -134,7 +142,7 @@ TEST_F(EntryWriterTest, CounterAndDefaultAreWrittenAsText) {
 
 TEST_F(EntryWriterTest, LineBreakingBytesInWrittenTextsBecomeBlanks) {
   board.settings.downloadCounter = "[\x1a]";
-  board.addTic("FOO.ZIP", "one\ntwo\rthree\x1a");
+  board.addTic("FOO.ZIP", {"one\ntwo\rthree\x1a"});
   EXPECT_EQ(entryOf("FOO.ZIP"), "FOO.ZIP      [ ] one two three \r\n");
   board.settings.defaultDescription = "no\r\ndescription";
   EXPECT_EQ(entryOf("BAR.ZIP"), "BAR.ZIP      [ ] no  description\r\n");

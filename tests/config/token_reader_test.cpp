@@ -18,15 +18,23 @@ using testing::ScratchDir;
 const std::string nulWord(1, '\0');
 
 // Reads `file` with one call per letter of `calls`: W ReadWord, A ReadWordAsWritten, L ReadLine
-// as written, U ReadLine upper-cased. Gives each result and then the status, "ok" or "ended".
+// as written, U ReadLine upper-cased, V readValue, N readValueWord, R readRestOfLine, S skipLine.
+// Gives each result (skipLine gives none) and then the status, "ok" or "ended".
 std::vector<std::string> readAll(const std::string& path, std::string_view calls) {
   TokenReader reader(path);
   std::vector<std::string> results;
   for (char call : calls) {
+    if (call == 'S') {
+      reader.skipLine();
+      continue;
+    }
     Text got = call == 'W'   ? reader.readWord()
                : call == 'A' ? Text(reader.readWordAsWritten())
                : call == 'L' ? reader.readLine(LineCase::asWritten)
-                             : reader.readLine(LineCase::upper);
+               : call == 'U' ? reader.readLine(LineCase::upper)
+               : call == 'V' ? reader.readValue(LineCase::asWritten)
+               : call == 'N' ? reader.readValueWord()
+                             : reader.readRestOfLine();
     results.push_back(got.str());
   }
   results.push_back(reader.ended() ? "ended" : "ok");
@@ -92,6 +100,28 @@ const ReadCase readCases[] = {
      std::string(4090, ' ') + "Abcdef x\r\nrest",
      "AWL",
      {"Abcdef", "X", "rest", "ended"}},
+    // A keyword's value stays in the keyword's line, which any CR or LF ends.
+    {"value", "Desc:  Some text  \r\nNext", "AVA", {"Desc", "Some text", "Next", "ended"}},
+    {"value at the line's end", "Desc\r\nNext line\r\n", "AVA", {"Desc", "", "Next", "ok"}},
+    {"value up to a lone LF in a CR file",
+     "A\r\nDesc one\ntwo\r\n",
+     "AAVA",
+     {"A", "Desc", "one", "two", "ok"}},
+    {"value cut at 255",
+     "Desc " + longRun + "\r\nnext",
+     "AVA",
+     {"Desc", std::string(255, 'x'), "next", "ended"}},
+    {"value word", "File a.zip b\r\nc", "ANSA", {"File", "A.ZIP", "c", "ended"}},
+    {"no value word left", "File  \r\nnext", "ANA", {"File", "", "next", "ended"}},
+    {"rest of the line as it stands",
+     "LDesc   art \t\rx",
+     "ARA",
+     {"LDesc", "  art \t", "x", "ended"}},
+    {"skipped lines", "Area one two\rFile x\nDesc", "ASASA", {"Area", "File", "Desc", "ended"}},
+    {"skip after a word that ended its line",
+     std::string(4090, ' ') + "Abcdef\r\nrest\r\n",
+     "ASA",
+     {"Abcdef", "rest", "ok"}},
 };
 
 TEST(TokenReader, ReadsWordsAndLinesAsWritten) {

@@ -16,20 +16,20 @@ std::vector<std::string> keysOf(const DescriptionList& list) {
 
 TEST(DescriptionListTest, FirstRecordForANameStays) {
   DescriptionList list;
-  EXPECT_TRUE(list.insert(makeDescriptionRecord("A.TIC", "FOO.ZIP", "first")));
-  EXPECT_FALSE(list.insert(makeDescriptionRecord("B.TIC", "FOO.ZIP", "second")));
+  EXPECT_TRUE(list.insert(makeDescriptionRecord("A.TIC", "FOO.ZIP", {"first"})));
+  EXPECT_FALSE(list.insert(makeDescriptionRecord("B.TIC", "FOO.ZIP", {"second"})));
 
   ASSERT_EQ(list.count(), 1u);
   const DescriptionRecord* found = list.find("FOO.ZIP");
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->sourceName, "A.TIC");
-  EXPECT_EQ(found->description, "first");
+  EXPECT_EQ(found->description, std::vector<Text>{"first"});
 }
 
 TEST(DescriptionListTest, KeysSortByUnsignedBytesPrefixFirst) {
   DescriptionList list;
   for (const char* name : {"AB\x80", "ABC_1.ZIP", "ABZ", "ABC.ZIP", "", "ABC"}) {
-    list.insert(makeDescriptionRecord("X.DSC", name, ""));
+    list.insert(makeDescriptionRecord("X.DSC", name, {}));
   }
   EXPECT_EQ(keysOf(list),
             (std::vector<std::string>{"", "ABC", "ABC.ZIP", "ABC_1.ZIP", "ABZ", "AB\x80"}));
@@ -37,9 +37,9 @@ TEST(DescriptionListTest, KeysSortByUnsignedBytesPrefixFirst) {
 
 TEST(DescriptionListTest, LookupsNeitherFoldCaseNorFindTheEmptyName) {
   DescriptionList list;
-  list.insert(makeDescriptionRecord("EMPTY.TIC", "", "no file"));
-  list.insert(makeDescriptionRecord("OTHER.TIC", "", "dropped"));
-  list.insert(makeDescriptionRecord("A.TIC", "FOO.ZIP", ""));
+  list.insert(makeDescriptionRecord("EMPTY.TIC", "", {"no file"}));
+  list.insert(makeDescriptionRecord("OTHER.TIC", "", {"dropped"}));
+  list.insert(makeDescriptionRecord("A.TIC", "FOO.ZIP", {}));
 
   EXPECT_EQ(list.count(), 2u);
   EXPECT_EQ(list.find("foo.zip"), nullptr);
@@ -47,17 +47,18 @@ TEST(DescriptionListTest, LookupsNeitherFoldCaseNorFindTheEmptyName) {
   EXPECT_EQ(list.begin()->second.sourceName, "EMPTY.TIC");
 }
 
+// An empty description line says nothing: it is not kept.
 TEST(DescriptionListTest, TextsAreCutToTheirFields) {
   const std::string longDescription(300, 'd');
-  DescriptionRecord cutRecord =
-      makeDescriptionRecord("ANNOUNCEMENT.TIC", "VERYLONGNAME.ZIP", longDescription);
+  DescriptionRecord cutRecord = makeDescriptionRecord("ANNOUNCEMENT.TIC", "VERYLONGNAME.ZIP",
+                                                      {"", Text(longDescription), "", "next"});
   EXPECT_EQ(cutRecord.sourceName, "ANNOUNCEMENT");
   EXPECT_TRUE(cutRecord.sourceNameCut);
   EXPECT_EQ(cutRecord.fileName, "VERYLONGNAME");
-  EXPECT_EQ(cutRecord.description.str(), longDescription.substr(0, 255));
+  EXPECT_EQ(cutRecord.description, (std::vector<Text>{longDescription.substr(0, 255), "next"}));
   EXPECT_FALSE(cutRecord.used);
 
-  DescriptionRecord fitting = makeDescriptionRecord("ANNOUNCE.TIC", "FILE0001.ZIP", "");
+  DescriptionRecord fitting = makeDescriptionRecord("ANNOUNCE.TIC", "FILE0001.ZIP", {});
   EXPECT_EQ(fitting.sourceName, "ANNOUNCE.TIC");
   EXPECT_FALSE(fitting.sourceNameCut);
   EXPECT_EQ(fitting.fileName, "FILE0001.ZIP");
@@ -65,8 +66,8 @@ TEST(DescriptionListTest, TextsAreCutToTheirFields) {
 
 TEST(DescriptionListTest, MarkingUsedSticksAndSkipsUnknownNames) {
   DescriptionList list;
-  list.insert(makeDescriptionRecord("A.TIC", "FOO.ZIP", ""));
-  list.insert(makeDescriptionRecord("B.TIC", "BAR.ZIP", ""));
+  list.insert(makeDescriptionRecord("A.TIC", "FOO.ZIP", {}));
+  list.insert(makeDescriptionRecord("B.TIC", "BAR.ZIP", {}));
   list.markUsed("FOO.ZIP");
   list.markUsed("FOO.ZIP");
   list.markUsed("NONE.ZIP");

@@ -25,6 +25,13 @@ class DscReaderTest : public ::testing::Test {
   DescriptionList dscs;
 };
 
+// A DSC's description is its subject: one line at most.
+std::string subjectOf(const DescriptionRecord& record) {
+  EXPECT_LE(record.description.size(), 1u);
+  return record.description.empty() ? "" : record.description.front().str();
+}
+
+// OUT FILE and SUBJ count at the start of a line, their value the rest of that line.
 TEST_F(DscReaderTest, OutFileAndSubject) {
   struct Case {
     std::string dsc;
@@ -34,17 +41,21 @@ TEST_F(DscReaderTest, OutFileAndSubject) {
   const std::vector<Case> cases = {
       {"OUT FILE C:\\OUTBOUND\\NewProg.zip\r\nSUBJ New program, version 2\r\n", "NEWPROG.ZIP",
        "New program, version 2"},
-      {"out file new.zip\r\nsubj\r\nNext line\r\n", "NEW.ZIP", "Next line"},
+      {"out file new.zip\r\nsubj  Next line\r\n", "NEW.ZIP", "Next line"},
+      // A SUBJ at the end of its line says nothing: the next line is one of its own.
+      {"OUT FILE A.ZIP\r\nSUBJ\r\nNext line\r\nSUBJ Late\r\n", "A.ZIP", "Late"},
+      {"Note: out file X.ZIP, subj x\r\nOUT FILE A.ZIP\r\nSUBJ s\r\n", "A.ZIP", "s"},
       {"OUT FILE A.ZIP\r\nOUT FILE B.ZIP\r\nSUBJ s\r\n", "A.ZIP", "s"},
       {"OUT FILE C:\\OUT\\\r\nOUT FILE B.ZIP\r\nSUBJ s\r\n", "B.ZIP", "s"},
       {"SUBJ First\r\nOUT FILE A.ZIP\r\n", "", "First"},
       {"OUT FILE D:\\X\\VERYLONGNAME.TAR.GZ\r\nSUBJ s\r\n", "VERYLONGNAME", "s"},
       {"OUT FILE A:NEWPROG.ZIP\r\n", "NEWPROG.ZIP", ""},
       {"OUT FILE /srv/outbound/tool.tar.gz\r\n", "TOOL.TAR.GZ", ""},
-      // The word after OUT is consumed, whatever it is.
-      {"Out of file space\r\nOUT SUBJ early\r\nSUBJ late\r\n", "", "late"},
+      // OUT names a file only with FILE as the next word of its line.
+      {"Out of file space\r\nOUT SUBJ early\r\nOUT\r\nFILE A.ZIP\r\nSUBJ late\r\n", "", "late"},
       {"OUT FILE A.ZIP\r\nSUBJ\r\n", "A.ZIP", ""},
       {"OUT FILE A.ZIP\nSUBJ Unix lines\nOUT FILE B.ZIP\n", "A.ZIP", "Unix lines"},
+      {"OUT FILE A.ZIP\r\nSUBJ Mixed\nlines\r\n", "A.ZIP", "Mixed"},
       {"", "", ""},
   };
   for (const Case& c : cases) {
@@ -56,7 +67,7 @@ TEST_F(DscReaderTest, OutFileAndSubject) {
     const DescriptionRecord& record = list.begin()->second;
     EXPECT_EQ(record.sourceName, "ONE.DSC");
     EXPECT_EQ(record.fileName.str(), c.fileName);
-    EXPECT_EQ(record.description.str(), c.description);
+    EXPECT_EQ(subjectOf(record), c.description);
   }
 }
 
@@ -69,8 +80,8 @@ TEST_F(DscReaderTest, TreeIsReadDepthFirstFilesBeforeSubdirectories) {
   scan();
 
   ASSERT_EQ(dscs.count(), 3u);
-  EXPECT_EQ(dscs.find("TOP.ZIP")->description, "top");
-  EXPECT_EQ(dscs.find("DEEP.ZIP")->description, "deep");
+  EXPECT_EQ(subjectOf(*dscs.find("TOP.ZIP")), "top");
+  EXPECT_EQ(subjectOf(*dscs.find("DEEP.ZIP")), "deep");
   EXPECT_EQ(dscs.find("DEEP.ZIP")->sourceName, "D.DSC");
   EXPECT_EQ(dscs.find("F.ZIP")->sourceName, "F.DSC");
 }
@@ -129,7 +140,7 @@ TEST_F(DscReaderTest, LongBinaryFileEndsAtItsFirstSubject) {
   scan();
 
   ASSERT_NE(dscs.find("BIG.ZIP"), nullptr);
-  EXPECT_EQ(dscs.find("BIG.ZIP")->description, "Big");
+  EXPECT_EQ(subjectOf(*dscs.find("BIG.ZIP")), "Big");
 }
 
 }  // namespace

@@ -33,38 +33,77 @@ class TicReaderTest : public ::testing::Test {
   DescriptionList tics;
 };
 
-TEST_F(TicReaderTest, KeywordsAnywhereInAnyCase) {
+std::vector<std::string> linesOf(const DescriptionRecord& record) {
+  std::vector<std::string> lines;
+  for (const Text& line : record.description) lines.push_back(line.str());
+  return lines;
+}
+
+// A keyword counts as the first word of its line, in any case; the rest of the line is its
+// value, whatever it says.
+TEST_F(TicReaderTest, KeywordsBeginTheirLines) {
   struct Case {
     std::string tic;
     std::string fileName;
-    std::string description;
+    std::vector<std::string> description;
   };
+  const std::string longLine(300, 'x');
   const std::vector<Case> cases = {
-      {"File NEWPROG.ZIP\r\nDesc New program, version 2\r\n", "NEWPROG.ZIP",
-       "New program, version 2"},
-      {"file newprog.zip\r\nDesc:   Great tool  \r\n", "NEWPROG.ZIP", "Great tool"},
-      // A DESC that ends its line takes the next one, whose words are no keywords.
-      {"Desc\r\nfile of the week\r\nFile A.ZIP\r\n", "A.ZIP", "file of the week"},
-      {"Desc one\r\nFile A.ZIP\r\nDesc two\r\nFile B.ZIP\r\n", "B.ZIP", "two"},
-      {"Ldesc This file is fast\r\n", "IS", ""},
-      {"Ldesc A short desc here\r\n", "", "here"},
-      {"File C:\\NEW.ZIP\r\n", "C", ""},
-      {"File NEW,ZIP\r\n", "NEW", ""},
-      {"File VeryLongName.zip\r\n", "VERYLONGNAME", ""},
-      // Lines ended by LF alone end at each LF.
-      {"File A.ZIP\nDesc New one\nFile B.ZIP\n", "B.ZIP", "New one"},
-      {"Area FIDO\r\nOrigin 2:5020/1\r\n", "", ""},
-      {"", "", ""},
-      {std::string("\0\x1a\xff\r\r\n\x80 FILE\0", 12), std::string("\0", 1), ""},
+      {"File NEWPROG.ZIP\r\nDesc New program, version 2\r\n",
+       "NEWPROG.ZIP",
+       {"New program, version 2"}},
+      {"file newprog.zip\r\nDesc:   Great tool  \r\n", "NEWPROG.ZIP", {"Great tool"}},
+      {"  File A.ZIP\r\n\tDesc indented\r\n", "A.ZIP", {"indented"}},
+      {"To Sysop, File keeper\r\nFile A.ZIP\r\nCreated by the Desc maker\r\n", "A.ZIP", {}},
+      {"File A.ZIP\r\nDesc file of the desc\r\nLdesc This file is fast\r\n",
+       "A.ZIP",
+       {"file of the desc"}},
+      {"Desc one\r\nFile A.ZIP\r\nDesc two\r\nFile B.ZIP\r\n", "B.ZIP", {"two"}},
+      // DESC or FILE at the end of its line says nothing; the next line is one of its own.
+      {"Desc\r\nfile of the week\r\n", "OF", {}},
+      {"File A.ZIP\r\nFile\r\nB.ZIP\r\n", "", {}},
+      // Without a DESC that says something, the LDESC lines as they stand after the keyword's
+      // separator, those that say nothing left out.
+      {"Ldesc This file is fast\r\nLdesc A short desc here\r\n",
+       "",
+       {"This file is fast", "A short desc here"}},
+      {"File A.ZIP\r\nDesc  \r\nLDesc   Features:\r\nLDesc\r\nLDesc \r\nLDesc  - fast  \r\n",
+       "A.ZIP",
+       {"  Features:", " - fast  "}},
+      {"LDesc long\r\nDesc short\r\nLDesc more\r\n", "", {"short"}},
+      {"Desc " + longLine + "\r\nFile A.ZIP\r\n", "A.ZIP", {longLine.substr(0, 255)}},
+      {"LDesc " + longLine + "\r\nFile A.ZIP\r\n", "A.ZIP", {longLine.substr(0, 255)}},
+      {"File C:\\NEW.ZIP\r\n", "C", {}},
+      {"File NEW,ZIP\r\n", "NEW", {}},
+      {"File VeryLongName.zip\r\n", "VERYLONGNAME", {}},
+      // CR LF, CR and LF each end a line, also side by side in one file.
+      {"File A.ZIP\nDesc New one\nFile B.ZIP\n", "B.ZIP", {"New one"}},
+      {"File A.ZIP\r\nDesc One\nFile B.ZIP\r\n", "B.ZIP", {"One"}},
+      {"Desc Old Mac\rFile A.ZIP\r", "A.ZIP", {"Old Mac"}},
+      {"Area FIDO\r\nOrigin 2:5020/1\r\n", "", {}},
+      {"", "", {}},
+      {std::string("\0\x1a\xff FILE\r\r\nfile \x80\0\x1a\r\nLDesc \0\xff", 29),
+       std::string("\x80\0\x1a", 3),
+       {std::string("\0\xff", 2)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tic);
     DescriptionRecord record = only(c.tic);
     EXPECT_EQ(record.sourceName, "ONE.TIC");
     EXPECT_EQ(record.fileName.str(), c.fileName);
-    EXPECT_EQ(record.description.str(), c.description);
+    EXPECT_EQ(linesOf(record), c.description);
     EXPECT_FALSE(record.used);
   }
+}
+
+// As much of a long description is kept as of a FILE_ID.DIZ, a line end counted as a byte.
+TEST_F(TicReaderTest, LongDescriptionIsKeptAsFarAsADescriptionFileIsRead) {
+  std::string bytes = "File A.ZIP\r\n";
+  for (int i = 0; i < 700; ++i)
+    bytes += testing::numbered("LDesc ", 100'000 + i, std::string(93, '.')) + "\r\n";
+  const std::vector<std::string> lines = linesOf(only(bytes));
+  ASSERT_EQ(lines.size(), 655u);  // of 100 bytes each
+  EXPECT_EQ(lines.back(), testing::numbered("", 100'654, std::string(93, '.')));
 }
 
 TEST_F(TicReaderTest, NothingCarriesOverBetweenFiles) {
@@ -76,7 +115,7 @@ TEST_F(TicReaderTest, NothingCarriesOverBetweenFiles) {
   const DescriptionRecord& empty = tics.begin()->second;
   EXPECT_EQ(empty.sourceName, "B.TIC");
   EXPECT_EQ(empty.fileName, "");
-  EXPECT_EQ(empty.description, "");
+  EXPECT_TRUE(empty.description.empty());
   EXPECT_EQ(tics.find("FULL.ZIP")->sourceName, "A.TIC");
 }
 
@@ -86,7 +125,7 @@ TEST_F(TicReaderTest, FirstFileFoundAnnouncesAFile) {
   scanTicDirectory(ticDir, tics);
 
   ASSERT_EQ(tics.count(), 1u);
-  EXPECT_EQ(tics.find("SAME.ZIP")->description, "from a");
+  EXPECT_EQ(linesOf(*tics.find("SAME.ZIP")), std::vector<std::string>{"from a"});
 }
 
 TEST_F(TicReaderTest, OnlyVisibleTicFilesAreReadUnderTheirOwnNames) {
