@@ -61,19 +61,6 @@ class PositionTable {
     }
   }
 
-  // Starts fetching the slot that a lookup of a text of this hash reads first, for a lookup
-  // to come.
-  void fetchAhead(std::uint32_t hash) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
-  }
-  // The position in that slot, mostly the text's own; `none` when the slot is empty.
-  std::size_t firstPosition(std::uint32_t hash) const {
-    if (slots_.empty()) return none;
-    const Slot& first = slots_[hash & (slots_.size() - 1)];
-    return first.position == 0 ? none : first.position - 1;
-  }
-  std::size_t bytes() const { return slots_.size() * sizeof(Slot); }
-
   // Adds a position for a text the table does not hold yet.
   void add(std::uint32_t hash, std::size_t position) {
     if (2 * (used_ + 1) > slots_.size()) grow();

@@ -12,8 +12,8 @@
 #include "base/path.h"
 #include "base/position_table.h"
 #include "host/build.h"
-#include "host/native.h"
 #include "host/listing.h"
+#include "host/native.h"
 #include "host/paths.h"
 
 namespace kavren::host {
@@ -35,9 +35,6 @@ constexpr std::size_t ownFilesRoom = 4;
 
 // The room a listing's records start with.
 constexpr std::size_t firstRoom = std::size_t{64} << 10;
-
-// A processor core's own cache, at its smallest on current processors.
-constexpr std::size_t coreCache = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -82,11 +79,6 @@ class Listing::Index {
   std::optional<Match> exactMatch(std::string_view name, SearchMask mask) {
     return build::exactName(name, name_) ? firstAdmitted(name_, mask) : std::nullopt;
   }
-  bool outgrowsCache() {
-    if (groupsStale_) indexGroups();
-    return records_.size() + upperGroups_.bytes() > coreCache;
-  }
-  void expect(const std::vector<std::string_view>& names);
   std::optional<std::string_view> storedNameReached(std::string_view written);
   // Every entry's name as stored that equals `name` ignoring case, in search order.
   std::vector<std::string> spellingsOf(std::string_view name);
@@ -152,8 +144,7 @@ class Listing::Index {
   bool shownBefore(const Match& entry) const;
 
   std::string records_;
-  std::string name_;                     // a name being taken or looked up, reused
-  std::vector<std::uint32_t> expected_;  // the hashes of the names expect() was given, reused
+  std::string name_;  // a name being taken or looked up, reused
   std::size_t count_ = 0;
   PositionTable upperGroups_;  // upper-cased name -> the place of one of its records
   bool groupsStale_ = true;
@@ -294,21 +285,6 @@ std::optional<Match> Listing::Index::firstAdmitted(std::string_view upper, Searc
   return std::nullopt;
 }
 
-// The table's slots first, then the records they lead to: the slots came in meanwhile.
-void Listing::Index::expect(const std::vector<std::string_view>& names) {
-  if (groupsStale_) indexGroups();
-  expected_.clear();
-  for (const std::string_view name : names) {
-    if (!build::exactName(name, name_)) continue;
-    expected_.push_back(PositionTable::hashOf(name_));
-    upperGroups_.fetchAhead(expected_.back());
-  }
-  for (const std::uint32_t hash : expected_) {
-    const std::size_t place = upperGroups_.firstPosition(hash);
-    if (place != PositionTable::none) __builtin_prefetch(records_.data() + place);
-  }
-}
-
 std::vector<std::string> Listing::Index::spellingsOf(std::string_view name) {
   std::vector<std::string> spellings;
   const std::uint32_t first = firstUpper(upperBytes(name));
@@ -405,7 +381,8 @@ Listing Listing::readHost(std::string hostDirectory, const Directory* held) {
   Index& index = *listing.index_;
   index.hostDirectory = std::move(hostDirectory);
   if (!index.hostDirectory.empty()) {
-    const native::EntrySink take = [&index](std::string_view diskName, bool isDirectory, bool link) {
+    const native::EntrySink take = [&index](std::string_view diskName, bool isDirectory,
+                                            bool link) {
       return index.take(diskName, isDirectory, link);
     };
     // A directory held open is read through it, not by its path again.
@@ -457,14 +434,6 @@ bool Listing::anyMatch(std::string_view wildcard, SearchMask mask) const {
 
 std::optional<Match> Listing::exactMatch(std::string_view name, SearchMask mask) const {
   return index_->exactMatch(name, mask);
-}
-
-bool Listing::outgrowsCache() const {
-  return index_->outgrowsCache();
-}
-
-void Listing::expectNames(const std::vector<std::string_view>& names) const {
-  index_->expect(names);
 }
 
 Text Listing::pathToEntry(const Text& path, const Match& entry) const {

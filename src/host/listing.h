@@ -60,12 +60,6 @@ class Listing {
   bool anyMatch(std::string_view wildcard, SearchMask mask) const;
   // The entry matches() would return first for a name without wildcards; none when none.
   std::optional<Match> exactMatch(std::string_view name, SearchMask mask) const;
-  // Whether the listing outgrows a processor core's cache, so that each lookup waits for memory
-  // unless expectNames() fetched what it reads.
-  bool outgrowsCache() const;
-  // Starts fetching what exactMatch() of these names will read, so that a run of lookups waits
-  // for memory once, not once for each. The names are a guess: a wrong one fetches for nothing.
-  void expectNames(const std::vector<std::string_view>& names) const;
   // The name of one of this listing's entries upper-cased, as its lookups compare it.
   std::string_view upperName(const Match& entry) const;
 

@@ -187,37 +187,6 @@ TEST(Listing, SortsAndFindsNamesAlikeInTheirFirstBytes) {
   }
 }
 
-// The entry that looking the name up reaches, by its name on disk; none for none.
-std::optional<std::string> reached(const Listing& listing, std::string_view name) {
-  const std::optional<Match> found = listing.exactMatch(name, SearchMask::files);
-  return found ? std::optional<std::string>(found->diskName) : std::nullopt;
-}
-
-// Names expected ahead, right, wrong or no names at all, only fetch: every lookup answers as in
-// a listing given none.
-TEST(Listing, ExpectedNamesChangeNoLookup) {
-  ScratchDir dir;
-  for (int i = 0; i < 24000; ++i) {
-    writeFile(dir / std::string("f").append(std::to_string(i)).append(".zip"), "");
-  }
-  const Listing listing = Listing::read(dir.path());
-  const Listing unexpected = Listing::read(dir.path());
-  ASSERT_TRUE(listing.outgrowsCache());
-  const std::string& path = dir.path();
-  const std::vector<std::string_view> names{"F0.ZIP", "f23999.zip", "F24000.ZIP", "*.ZIP",
-                                            "",       "F1.ZIP\r",   path};
-  listing.expectNames(names);
-  for (const std::string_view name : names) {
-    EXPECT_EQ(reached(listing, name), reached(unexpected, name)) << name;
-  }
-  EXPECT_EQ(reached(listing, "F0.ZIP"), "f0.zip");
-  EXPECT_EQ(reached(listing, "F24000.ZIP"), std::nullopt);
-
-  ScratchDir small;
-  writeFile(small / "f0.zip", "");
-  EXPECT_FALSE(Listing::read(small.path()).outgrowsCache());
-}
-
 struct WildcardCase {
   const char* wildcard;
   const char* name;
