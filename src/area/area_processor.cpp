@@ -17,7 +17,7 @@
 #include "base/path.h"
 #include "host/directory.h"
 #include "host/files.h"
-#include "host/listing.h"
+#include "host/directory_listing.h"
 #include "host/locks.h"
 #include "host/paths.h"
 #include "host/reading.h"
@@ -39,7 +39,7 @@ std::string diskName(const Text& path) {
 }
 
 // The same for `path`, the listing's directory joined with a name, as the listing tells it.
-std::string nameOnDisk(const host::Listing& listing, const Text& path) {
+std::string nameOnDisk(const host::DirectoryListing& listing, const Text& path) {
   std::optional<std::string> reached =
       listing.nameReached(path.view().substr(directoryLength(path)));
   return reached ? std::move(*reached) : diskName(path);
@@ -47,8 +47,8 @@ std::string nameOnDisk(const host::Listing& listing, const Text& path) {
 
 // Whether the listed name's file exists; `found` is set to the entry when the name was looked up
 // as it stands. The listing finds names ignoring case.
-bool listedFileExists(const host::Listing& listing, const Text& directory,
-                      std::string_view name, std::optional<host::Match>& found) {
+bool listedFileExists(const host::DirectoryListing& listing, const Text& directory,
+                      std::string_view name, std::optional<host::DirectoryEntry>& found) {
   found.reset();
   if (holdsEither(name, '\\', '/')) {
     return !host::search(joinPath(directory, name), SearchMask::files).empty();
@@ -82,7 +82,8 @@ struct ListFile {
 // list is not rewritten, so it keeps its time stamp and its links.
 class Rewrite {
  public:
-  Rewrite(const ListFile& file, host::Listing& listing, host::ReplacedDirectories& replaced)
+  Rewrite(const ListFile& file, host::DirectoryListing& listing,
+          host::ReplacedDirectories& replaced)
       : file_(file), listing_(listing), replaced_(replaced) {}
 
   bool begun() const { return temp_ != nullptr; }
@@ -142,7 +143,7 @@ class Rewrite {
   }
 
   const ListFile& file_;
-  host::Listing& listing_;
+  host::DirectoryListing& listing_;
   host::ReplacedDirectories& replaced_;
   std::unique_ptr<host::OutputFile> temp_;
 };
@@ -152,12 +153,9 @@ class Rewrite {
 // 255 characters take part in the tests; a kept line is copied whole, streamed.
 class ListCheck {
  public:
-  ListCheck(bool logMissed, const Text& directory, const host::Listing& listing,
+  ListCheck(bool logMissed, const Text& directory, const host::DirectoryListing& listing,
             ListedNames& listed)
-      : logMissed_(logMissed),
-        directory_(directory),
-        listing_(listing),
-        listed_(listed) {}
+      : logMissed_(logMissed), directory_(directory), listing_(listing), listed_(listed) {}
 
   FileDone read(host::LineReader& reader, Rewrite* rewrite) {
     // A list of zero bytes still gives one empty line.
@@ -181,7 +179,7 @@ class ListCheck {
   void check(std::string_view tested) {
     const auto name = entryName(tested);
     if (!name || *name == tempName) return;
-    std::optional<host::Match> found;
+    std::optional<host::DirectoryEntry> found;
     missing_ = !listedFileExists(listing_, directory_, *name, found);
     if (!missing_) {
       listed_.add(*name, found);
@@ -192,7 +190,7 @@ class ListCheck {
 
   bool logMissed_;
   const Text& directory_;
-  const host::Listing& listing_;
+  const host::DirectoryListing& listing_;
   ListedNames& listed_;
   bool missing_ = false;
   bool lastLineOpen_ = false;
@@ -216,7 +214,8 @@ std::optional<Text> wholePath(const std::string& host) {
 // list's cut by the name limit, two spellings of it, a link that leads outside the board's
 // areas or nowhere, anything but a regular file).
 Result<ListFile, FileFailure> findList(const Board& board, const host::Directory& area,
-                                       const Text& directory, const host::Listing& listing) {
+                                       const Text& directory,
+                                       const host::DirectoryListing& listing) {
   ListFile file;
   const std::optional<Text> named = wholeFilePath(directory, listName);
   const std::optional<Text> temp = wholeFilePath(directory, tempName);
@@ -285,7 +284,7 @@ Result<EntryList, FileFailure> openForEntries(
 // on and drops any, and opens it for the new entries; the failure when the list cannot be
 // handled.
 Result<EntryList, FileFailure> openList(const Board& board, const host::Directory& area,
-                                        const Text& directory, host::Listing& listing,
+                                        const Text& directory, host::DirectoryListing& listing,
                                         ListedNames& listed) {
   Result<ListFile, FileFailure> found = findList(board, area, directory, listing);
   if (!found) return found.failure();
@@ -322,11 +321,11 @@ Result<EntryList, FileFailure> openList(const Board& board, const host::Director
 // The files that take a line of the run's output, in the order a search returns them: every
 // file the list lacks, and under LOGSKIPPED the listed ones too. Each file of the area marks
 // the announcements that describe it as used.
-std::vector<host::Match> filesToReport(Board& board, const host::Listing& listing,
-                                           const ListedNames& listed) {
-  std::vector<host::Match> reported;
+std::vector<host::DirectoryEntry> filesToReport(Board& board, const host::DirectoryListing& listing,
+                                                const ListedNames& listed) {
+  std::vector<host::DirectoryEntry> reported;
   const bool announced = board.dscs.count() > 0 || board.tics.count() > 0;
-  const auto visit = [&](const host::Match& file) {
+  const auto visit = [&](const host::DirectoryEntry& file) {
     const std::string_view name = listing.upperName(file);
     if (announced) {
       board.dscs.markUsed(name);
@@ -341,14 +340,14 @@ std::vector<host::Match> filesToReport(Board& board, const host::Listing& listin
   } else {
     listing.forEachUnmarkedEntry(SearchMask::files, visit);
   }
-  host::Listing::inSearchOrder(reported);
+  host::DirectoryListing::inSearchOrder(reported);
   return reported;
 }
 
-void enterFiles(Board& board, const Text& directory, const host::Listing& listing,
+void enterFiles(Board& board, const Text& directory, const host::DirectoryListing& listing,
                 const ListedNames& listed, EntryList& list) {
   DescriptionLines lines;
-  for (const host::Match& file : filesToReport(board, listing, listed)) {
+  for (const host::DirectoryEntry& file : filesToReport(board, listing, listed)) {
     const std::string_view name = listing.upperName(file);
     auto prefix = [&] { return nameColumn(cut(name, 12)) + " : "; };
     if (listed.contains(file, name)) {
@@ -376,7 +375,7 @@ FileDone processArea(const Text& directory, Board& board) {
   // Taken before the directory and its list are read: a run started beside this one waits
   // here and then sees the area as this run leaves it.
   const host::DirectoryLock lock(directory);
-  host::Listing listing = host::Listing::read(lock.directory());
+  host::DirectoryListing listing = host::DirectoryListing::read(lock.directory());
   ListedNames listed(listing);
   Result<EntryList, FileFailure> list =
       openList(board, lock.directory(), directory, listing, listed);

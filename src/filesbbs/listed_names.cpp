@@ -2,7 +2,7 @@
 
 namespace kavren {
 
-void ListedNames::add(std::string_view name, const std::optional<host::Match>& found) {
+void ListedNames::add(std::string_view name, const std::optional<host::DirectoryEntry>& found) {
   if (found && equalIgnoringCase(found->name, name)) {
     // Counted once: a name marked before is not marked again.
     if (listing_.markName(*found)) admitItem(count_++);

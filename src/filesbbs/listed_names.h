@@ -5,7 +5,7 @@
 
 #include "base/collection.h"
 #include "base/text.h"
-#include "host/listing.h"
+#include "host/directory_listing.h"
 
 namespace kavren {
 
@@ -15,18 +15,18 @@ namespace kavren {
 // kavren-dos's collection limit counts the distinct names of both.
 class ListedNames {
  public:
-  explicit ListedNames(host::Listing& listing) : listing_(listing) {}
+  explicit ListedNames(host::DirectoryListing& listing) : listing_(listing) {}
 
   // Takes a listed name whose file exists; `found` is the entry that looking the name up as it
   // stands reached, none for a wildcard or a path.
-  void add(std::string_view name, const std::optional<host::Match>& found);
+  void add(std::string_view name, const std::optional<host::DirectoryEntry>& found);
   // Whether the list names the listing's entry `file`, whose returned name upper-cased is `upper`.
-  bool contains(const host::Match& file, std::string_view upper) const {
+  bool contains(const host::DirectoryEntry& file, std::string_view upper) const {
     return listing_.marked(file) || others_.contains(upper);
   }
 
  private:
-  host::Listing& listing_;
+  host::DirectoryListing& listing_;
   GatheredTexts others_;
   std::size_t count_ = 0;
 };

@@ -2,7 +2,7 @@
 
 #include "base/path.h"
 #include "intake/announcement_reader.h"
-#include "host/listing.h"
+#include "host/directory_listing.h"
 
 namespace kavren {
 
@@ -23,7 +23,7 @@ bool takeTicWord(std::string_view word, TokenReader& reader, Announcement& said)
 
 void scanTicDirectory(const Text& ticDir, DescriptionList& tics) {
   const Text directory = directoryPrefix(ticDir);
-  const host::Listing listing = host::Listing::read(directory);
+  const host::DirectoryListing listing = host::DirectoryListing::read(directory);
   readAnnouncements(directory, listing, "*.TIC", takeTicWord, tics);
   reportUnread(tics, "TIC");
 }

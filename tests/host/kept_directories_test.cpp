@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/listing.h"
+#include "host/directory_listing.h"
 #include "host/paths.h"
 #include "support/scratch.h"
 
@@ -67,7 +67,7 @@ TEST(KeptDirectory, SpellingAsWrittenWinsInEveryLookup) {
     writeFile(dir / "area/" + name, "");
   }
   setTime(dir / "area", 1000000000);
-  Listing::read(dir / "area");
+  DirectoryListing::read(dir / "area");
   // Upper-cased above the area, so that the whole path is never found as written at once.
   for (int lookup = 0; lookup < 40; ++lookup) {
     ASSERT_EQ(hostPath(dir / "AREA/foo.TXT"), dir / "area/foo.TXT") << lookup;

@@ -14,8 +14,8 @@
 
 #include "base/path.h"
 #include "host/build.h"
+#include "host/directory_listing.h"
 #include "host/native.h"
-#include "host/listing.h"
 #include "host/paths.h"
 #include "host/posix/posix_host.h"
 
@@ -99,7 +99,7 @@ namespace {
 struct SearchedDirectory {
   std::string hostDirectory;
   struct stat status;
-  Listing listing;
+  DirectoryListing listing;
 };
 std::optional<SearchedDirectory> searched;
 
@@ -108,15 +108,16 @@ bool sameDirectory(const struct stat& a, const struct stat& b) {
          a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
-const Listing& searchedListing(std::string_view directory, Listing& fresh) {
+const DirectoryListing& searchedListing(std::string_view directory, DirectoryListing& fresh) {
   const std::string host = hostPath(directory);
   struct stat status;
-  if (host.empty() || stat(host.c_str(), &status) != 0) return fresh = Listing::read(directory);
+  if (host.empty() || stat(host.c_str(), &status) != 0)
+    return fresh = DirectoryListing::read(directory);
   if (searched && searched->hostDirectory == host && sameDirectory(searched->status, status)) {
     return searched->listing;
   }
   searched.reset();
-  fresh = Listing::read(directory);
+  fresh = DirectoryListing::read(directory);
   if (!native::settled(status) || fresh.hostDirectory() != host) return fresh;
   searched = SearchedDirectory{host, status, std::move(fresh)};
   return searched->listing;
@@ -132,11 +133,11 @@ void forgetSearchedDirectory() {
 
 }  // namespace native
 
-std::vector<Match> search(std::string_view pattern, SearchMask mask) {
+std::vector<DirectoryEntry> search(std::string_view pattern, SearchMask mask) {
   pattern = native::cutName(pattern);
   std::size_t directory = directoryLength(pattern);
   // Kept until the next search: the matches are views of it.
-  static Listing fresh;
+  static DirectoryListing fresh;
   return searchedListing(pattern.substr(0, directory), fresh)
       .matches(pattern.substr(directory), mask);
 }

@@ -12,7 +12,7 @@
 #include "base/path.h"
 #include "base/position_table.h"
 #include "host/build.h"
-#include "host/listing.h"
+#include "host/directory_listing.h"
 #include "host/native.h"
 #include "host/paths.h"
 
@@ -20,11 +20,11 @@ namespace kavren::host {
 
 namespace {
 
-bool admitted(const Match& match, SearchMask mask) {
+bool admitted(const DirectoryEntry& match, SearchMask mask) {
   return mask == SearchMask::filesAndDirectories || !match.directory;
 }
 
-bool inOrder(const Match& a, const Match& b) {
+bool inOrder(const DirectoryEntry& a, const DirectoryEntry& b) {
   const int order = a.name.compare(b.name);
   return order != 0 ? order < 0 : a.diskName < b.diskName;
 }
@@ -38,7 +38,7 @@ constexpr std::size_t firstRoom = std::size_t{64} << 10;
 
 }  // namespace
 
-void Listing::inSearchOrder(std::vector<Match>& entries) {
+void DirectoryListing::inSearchOrder(std::vector<DirectoryEntry>& entries) {
   std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed(entries.size());
   for (std::uint32_t i = 0; i < entries.size(); ++i)
     keyed[i] = {words::orderKey(entries[i].name), i};
@@ -48,7 +48,7 @@ void Listing::inSearchOrder(std::vector<Match>& entries) {
   // Some file systems return their names in order already.
   if (std::is_sorted(keyed.begin(), keyed.end(), before)) return;
   std::sort(keyed.begin(), keyed.end(), before);
-  std::vector<Match> sorted;
+  std::vector<DirectoryEntry> sorted;
   sorted.reserve(entries.size());
   for (const auto& [key, position] : keyed) sorted.push_back(entries[position]);
   entries = std::move(sorted);
@@ -57,7 +57,7 @@ void Listing::inSearchOrder(std::vector<Match>& entries) {
 // The entries, each kept in one record of a single buffer: a head, the name upper-cased, the
 // name as returned when it differs from the name as stored, and the name as stored. A table
 // finds each upper-cased name's records, which are linked in a ring.
-class Listing::Index {
+class DirectoryListing::Index {
  public:
   std::string hostDirectory;
   bool unseenEntries = false;  // entries no search shows, hidden ones aside
@@ -66,17 +66,17 @@ class Listing::Index {
   bool take(std::string_view diskName, bool directory, bool throughLink);
   void makeRoom() { records_.reserve(records_.size() + ownFilesRoom * maxRecord); }
 
-  Match matchAt(std::uint32_t place) const;
+  DirectoryEntry matchAt(std::uint32_t place) const;
   std::string_view upperName(std::uint32_t place) const {
     return {records_.data() + place + sizeof(Head), headAt(place).nameSize};
   }
   // Hands `visit` each entry a search under the mask shows, in the records' order; with
   // `skipMarked` only those markName() did not mark.
-  void forEachShown(SearchMask mask, const std::function<void(const Match&)>& visit,
+  void forEachShown(SearchMask mask, const std::function<void(const DirectoryEntry&)>& visit,
                     bool skipMarked = false);
-  std::optional<Match> firstAdmitted(std::string_view upper, SearchMask mask);
+  std::optional<DirectoryEntry> firstAdmitted(std::string_view upper, SearchMask mask);
   // What firstAdmitted finds for a name without wildcards; none for a wildcard too.
-  std::optional<Match> exactMatch(std::string_view name, SearchMask mask) {
+  std::optional<DirectoryEntry> exactMatch(std::string_view name, SearchMask mask) {
     return build::exactName(name, name_) ? firstAdmitted(name_, mask) : std::nullopt;
   }
   std::optional<std::string_view> storedNameReached(std::string_view written);
@@ -140,8 +140,8 @@ class Listing::Index {
   std::uint32_t firstUpper(std::string_view upper);
   void indexGroups();
   // The live entries of the place's ring, in search order.
-  std::vector<Match> ringOf(std::uint32_t place) const;
-  bool shownBefore(const Match& entry) const;
+  std::vector<DirectoryEntry> ringOf(std::uint32_t place) const;
+  bool shownBefore(const DirectoryEntry& entry) const;
 
   std::string records_;
   std::string name_;  // a name being taken or looked up, reused
@@ -152,18 +152,18 @@ class Listing::Index {
 };
 
 // A record's size: its head and texts, rounded up so that the next head is aligned.
-std::size_t Listing::Index::recordSize(const Head& head) {
+std::size_t DirectoryListing::Index::recordSize(const Head& head) {
   std::size_t size = sizeof(Head) + head.nameSize + head.diskSize;
   if ((head.flags & storedNameFlag) == 0) size += head.nameSize;
   return (size + alignof(Head) - 1) / alignof(Head) * alignof(Head);
 }
 
-std::uint32_t Listing::Index::nextPlace(std::uint32_t place) const {
+std::uint32_t DirectoryListing::Index::nextPlace(std::uint32_t place) const {
   return static_cast<std::uint32_t>(place + recordSize(headAt(place)));
 }
 
-std::uint32_t Listing::Index::append(std::string_view diskName, std::string_view name,
-                                     std::uint8_t flags) {
+std::uint32_t DirectoryListing::Index::append(std::string_view diskName, std::string_view name,
+                                              std::uint8_t flags) {
   const auto place = static_cast<std::uint32_t>(records_.size());
   // Mostly the name returned is a view of the name as stored.
   if ((name.data() == diskName.data() && name.size() == diskName.size()) || name == diskName) {
@@ -186,7 +186,7 @@ std::uint32_t Listing::Index::append(std::string_view diskName, std::string_view
   return place;
 }
 
-bool Listing::Index::take(std::string_view diskName, bool directory, bool throughLink) {
+bool DirectoryListing::Index::take(std::string_view diskName, bool directory, bool throughLink) {
   // Places are 32 bits: a directory beyond them shows the entries that fit.
   const std::optional<std::string_view> name = build::searchName(diskName, name_);
   if (!name || diskName.size() > 255 || records_.size() > UINT32_MAX - maxRecord) return false;
@@ -195,7 +195,7 @@ bool Listing::Index::take(std::string_view diskName, bool directory, bool throug
   return true;
 }
 
-Match Listing::Index::matchAt(std::uint32_t place) const {
+DirectoryEntry DirectoryListing::Index::matchAt(std::uint32_t place) const {
   const Head head = headAt(place);
   const char* upper = records_.data() + place + sizeof(Head);
   const char* disk =
@@ -208,7 +208,7 @@ Match Listing::Index::matchAt(std::uint32_t place) const {
 }
 
 // Puts the record into the ring of its upper-cased name.
-void Listing::Index::link(std::uint32_t place) {
+void DirectoryListing::Index::link(std::uint32_t place) {
   const std::string_view upper = upperName(place);
   const std::size_t other =
       upperGroups_.set(upper, PositionTable::hashOf(upper), UpperAt{this}, place);
@@ -223,7 +223,7 @@ void Listing::Index::link(std::uint32_t place) {
 
 // Each upper-cased name once, at one of its records. Built at the first lookup, once the count
 // of entries is known: a table grown while the entries come in would place each of them again.
-void Listing::Index::indexGroups() {
+void DirectoryListing::Index::indexGroups() {
   groupsStale_ = false;
   upperGroups_.reset(count_ + ownFilesRoom);
   for (std::uint32_t place = 0; place < records_.size(); place = nextPlace(place)) {
@@ -232,14 +232,14 @@ void Listing::Index::indexGroups() {
 }
 
 // A record of the upper-cased name `upper`; `noPlace` when none has it.
-std::uint32_t Listing::Index::firstUpper(std::string_view upper) {
+std::uint32_t DirectoryListing::Index::firstUpper(std::string_view upper) {
   if (groupsStale_) indexGroups();
   const std::size_t found = upperGroups_.find(upper, PositionTable::hashOf(upper), UpperAt{this});
   return found == PositionTable::none ? noPlace : static_cast<std::uint32_t>(found);
 }
 
-std::vector<Match> Listing::Index::ringOf(std::uint32_t place) const {
-  std::vector<Match> ring;
+std::vector<DirectoryEntry> DirectoryListing::Index::ringOf(std::uint32_t place) const {
+  std::vector<DirectoryEntry> ring;
   findInRing(place, [&](std::uint32_t at) {
     if (!removed(at)) ring.push_back(matchAt(at));
     return false;
@@ -249,47 +249,49 @@ std::vector<Match> Listing::Index::ringOf(std::uint32_t place) const {
 }
 
 // Whether another spelling of the entry's returned name comes before it in search order.
-bool Listing::Index::shownBefore(const Match& entry) const {
+bool DirectoryListing::Index::shownBefore(const DirectoryEntry& entry) const {
   return findInRing(entry.place, [&](std::uint32_t at) {
-           const Match other = matchAt(at);
+           const DirectoryEntry other = matchAt(at);
            return !removed(at) && other.name == entry.name && inOrder(other, entry);
          }) != noPlace;
 }
 
 // Entries of equal returned names (kavren-dos shows foo.zip and FOO.ZIP both as FOO.ZIP) come
 // once: the first spelling in byte order, the one that opening the name reaches.
-void Listing::Index::forEachShown(SearchMask mask, const std::function<void(const Match&)>& visit,
-                                  bool skipMarked) {
+void DirectoryListing::Index::forEachShown(SearchMask mask,
+                                           const std::function<void(const DirectoryEntry&)>& visit,
+                                           bool skipMarked) {
   if (groupsStale_) indexGroups();
   for (std::uint32_t place = 0; place < records_.size(); place = nextPlace(place)) {
     if (removed(place) || (skipMarked && marked(place))) continue;
-    const Match entry = matchAt(place);
+    const DirectoryEntry entry = matchAt(place);
     if (!admitted(entry, mask)) continue;
     if (headAt(place).nextSameUpper == place || !shownBefore(entry)) visit(entry);
   }
 }
 
-std::optional<Match> Listing::Index::firstAdmitted(std::string_view upper, SearchMask mask) {
+std::optional<DirectoryEntry> DirectoryListing::Index::firstAdmitted(std::string_view upper,
+                                                                     SearchMask mask) {
   const std::uint32_t first = firstUpper(upper);
   if (first == noPlace) return std::nullopt;
   const Head head = headAt(first);
   if (head.nextSameUpper == first) {
-    const Match entry = matchAt(first);
+    const DirectoryEntry entry = matchAt(first);
     if (removed(first) || !admitted(entry, mask)) return std::nullopt;
     return entry;
   }
-  const std::vector<Match> ring = ringOf(first);
+  const std::vector<DirectoryEntry> ring = ringOf(first);
   for (std::size_t i = 0; i < ring.size(); ++i) {
     if ((i == 0 || ring[i - 1].name != ring[i].name) && admitted(ring[i], mask)) return ring[i];
   }
   return std::nullopt;
 }
 
-std::vector<std::string> Listing::Index::spellingsOf(std::string_view name) {
+std::vector<std::string> DirectoryListing::Index::spellingsOf(std::string_view name) {
   std::vector<std::string> spellings;
   const std::uint32_t first = firstUpper(upperBytes(name));
   if (first == noPlace) return spellings;
-  for (const Match& entry : ringOf(first)) {
+  for (const DirectoryEntry& entry : ringOf(first)) {
     if (equalIgnoringCase(entry.diskName, name)) spellings.emplace_back(entry.diskName);
   }
   return spellings;
@@ -297,7 +299,8 @@ std::vector<std::string> Listing::Index::spellingsOf(std::string_view name) {
 
 // The name as stored that resolving `written` here reaches ("" for none), when the listing can
 // tell.
-std::optional<std::string_view> Listing::Index::storedNameReached(std::string_view written) {
+std::optional<std::string_view> DirectoryListing::Index::storedNameReached(
+    std::string_view written) {
   // An entry the listing does not hold might be the spelling that resolving the name reaches.
   if (hostDirectory.empty() || unseenEntries || written.starts_with('.')) return std::nullopt;
   // The spelling as written, else the first in byte order.
@@ -313,7 +316,7 @@ std::optional<std::string_view> Listing::Index::storedNameReached(std::string_vi
 
 // The host path of the stored name in this directory; `path` where either would be cut, and
 // so name another file.
-Text Listing::Index::wholeHostPath(const Text& path, std::string_view diskName) const {
+Text DirectoryListing::Index::wholeHostPath(const Text& path, std::string_view diskName) const {
   const std::string host = native::joinHost(hostDirectory, diskName);
   if (native::cutName(path).size() != path.size() || native::cutName(host).size() != host.size() ||
       host.size() > Text::limit) {
@@ -323,21 +326,21 @@ Text Listing::Index::wholeHostPath(const Text& path, std::string_view diskName) 
 }
 
 // Marks the entry and the spellings of its name that a search shows after it.
-bool Listing::Index::markName(std::uint32_t place) {
+bool DirectoryListing::Index::markName(std::uint32_t place) {
   if (marked(place)) return false;
   anyMarked_ = true;
   if (headAt(place).nextSameUpper == place) {
     setFlags(place, markedFlag);
     return true;
   }
-  const Match entry = matchAt(place);
-  for (const Match& same : ringOf(place)) {
+  const DirectoryEntry entry = matchAt(place);
+  for (const DirectoryEntry& same : ringOf(place)) {
     if (!inOrder(same, entry)) setFlags(same.place, markedFlag);
   }
   return true;
 }
 
-void Listing::Index::recordCreated(std::string_view diskName) {
+void DirectoryListing::Index::recordCreated(std::string_view diskName) {
   const std::optional<std::string_view> searched =
       diskName.starts_with('.') ? std::nullopt : build::searchName(diskName, name_);
   if (!searched) return;
@@ -355,7 +358,7 @@ void Listing::Index::recordCreated(std::string_view diskName) {
   link(append(diskName, name, anyMarked_ ? mark : 0));
 }
 
-void Listing::Index::recordRemoved(std::string_view diskName) {
+void DirectoryListing::Index::recordRemoved(std::string_view diskName) {
   const std::optional<std::string_view> name = build::searchName(diskName, name_);
   const std::uint32_t first = name ? firstUpper(upperBytes(*name)) : noPlace;
   const std::uint32_t same =
@@ -363,21 +366,21 @@ void Listing::Index::recordRemoved(std::string_view diskName) {
   if (same != noPlace) setFlags(same, removedFlag);
 }
 
-Listing::Listing() : index_(std::make_unique<Index>()) {}
-Listing::~Listing() = default;
-Listing::Listing(Listing&&) noexcept = default;
-Listing& Listing::operator=(Listing&&) noexcept = default;
+DirectoryListing::DirectoryListing() : index_(std::make_unique<Index>()) {}
+DirectoryListing::~DirectoryListing() = default;
+DirectoryListing::DirectoryListing(DirectoryListing&&) noexcept = default;
+DirectoryListing& DirectoryListing::operator=(DirectoryListing&&) noexcept = default;
 
-Listing Listing::read(std::string_view directory) {
+DirectoryListing DirectoryListing::read(std::string_view directory) {
   return readHost(hostPath(directory), nullptr);
 }
 
-Listing Listing::read(const Directory& directory) {
+DirectoryListing DirectoryListing::read(const Directory& directory) {
   return readHost(directory.hostPath(), &directory);
 }
 
-Listing Listing::readHost(std::string hostDirectory, const Directory* held) {
-  Listing listing;
+DirectoryListing DirectoryListing::readHost(std::string hostDirectory, const Directory* held) {
+  DirectoryListing listing;
   Index& index = *listing.index_;
   index.hostDirectory = std::move(hostDirectory);
   if (!index.hostDirectory.empty()) {
@@ -393,99 +396,103 @@ Listing Listing::readHost(std::string hostDirectory, const Directory* held) {
   return listing;
 }
 
-const std::string& Listing::hostDirectory() const {
+const std::string& DirectoryListing::hostDirectory() const {
   return index_->hostDirectory;
 }
 
-void Listing::forEachEntry(SearchMask mask, const std::function<void(const Match&)>& visit) const {
+void DirectoryListing::forEachEntry(SearchMask mask,
+                                    const std::function<void(const DirectoryEntry&)>& visit) const {
   native::checkInterrupt();
   index_->forEachShown(mask, visit);
 }
 
-void Listing::forEachUnmarkedEntry(SearchMask mask,
-                                   const std::function<void(const Match&)>& visit) const {
+void DirectoryListing::forEachUnmarkedEntry(
+    SearchMask mask, const std::function<void(const DirectoryEntry&)>& visit) const {
   native::checkInterrupt();
   index_->forEachShown(mask, visit, /*skipMarked=*/true);
 }
 
-void Listing::forEachMatch(std::string_view wildcard, SearchMask mask,
-                           const std::function<void(const Match&)>& visit) const {
-  for (const Match& match : matches(wildcard, mask)) visit(match);
+void DirectoryListing::forEachMatch(std::string_view wildcard, SearchMask mask,
+                                    const std::function<void(const DirectoryEntry&)>& visit) const {
+  for (const DirectoryEntry& match : matches(wildcard, mask)) visit(match);
 }
 
-std::vector<Match> Listing::matches(std::string_view wildcard, SearchMask mask) const {
+std::vector<DirectoryEntry> DirectoryListing::matches(std::string_view wildcard,
+                                                      SearchMask mask) const {
   native::checkInterrupt();
   // Either build's "*.*" matches every name.
   const bool everything = wildcard == "*.*";
-  std::vector<Match> found;
-  index_->forEachShown(mask, [&](const Match& entry) {
+  std::vector<DirectoryEntry> found;
+  index_->forEachShown(mask, [&](const DirectoryEntry& entry) {
     if (everything || build::wildcardMatches(wildcard, entry.name)) found.push_back(entry);
   });
   inSearchOrder(found);
   return found;
 }
 
-bool Listing::anyMatch(std::string_view wildcard, SearchMask mask) const {
+bool DirectoryListing::anyMatch(std::string_view wildcard, SearchMask mask) const {
   native::checkInterrupt();
   std::string exact;
   if (!build::exactName(wildcard, exact)) return !matches(wildcard, mask).empty();
   return index_->firstAdmitted(exact, mask).has_value();
 }
 
-std::optional<Match> Listing::exactMatch(std::string_view name, SearchMask mask) const {
+std::optional<DirectoryEntry> DirectoryListing::exactMatch(std::string_view name,
+                                                           SearchMask mask) const {
   return index_->exactMatch(name, mask);
 }
 
-Text Listing::pathToEntry(const Text& path, const Match& entry) const {
+Text DirectoryListing::pathToEntry(const Text& path, const DirectoryEntry& entry) const {
   const std::string_view written = path.view().substr(directoryLength(path));
   if (!equalIgnoringCase(written, entry.name)) return path;
   const std::optional<std::string_view> reached = index_->storedNameReached(written);
   return reached && *reached == entry.diskName ? index_->wholeHostPath(path, entry.diskName) : path;
 }
 
-std::string Listing::hostPathOfEntry(const Match& entry) const {
+std::string DirectoryListing::hostPathOfEntry(const DirectoryEntry& entry) const {
   return native::joinHost(index_->hostDirectory, entry.diskName);
 }
 
-std::optional<std::vector<std::string>> Listing::storedSpellings(std::string_view name) const {
+std::optional<std::vector<std::string>> DirectoryListing::storedSpellings(
+    std::string_view name) const {
   if (index_->hostDirectory.empty() || index_->unseenEntries) return std::nullopt;
   return index_->spellingsOf(name);
 }
 
-Text Listing::pathToName(const Text& path) const {
+Text DirectoryListing::pathToName(const Text& path) const {
   const std::optional<std::string> reached = nameReached(path.view().substr(directoryLength(path)));
   return reached ? index_->wholeHostPath(path, *reached) : path;
 }
 
-std::optional<std::string> Listing::nameReached(std::string_view name) const {
+std::optional<std::string> DirectoryListing::nameReached(std::string_view name) const {
   const std::optional<std::string_view> reached = index_->storedNameReached(name);
   if (!reached) return std::nullopt;
   return std::string(reached->empty() ? name : *reached);
 }
 
-std::string_view Listing::upperName(const Match& entry) const {
+std::string_view DirectoryListing::upperName(const DirectoryEntry& entry) const {
   return index_->upperName(entry.place);
 }
 
-bool Listing::markName(const Match& entry) {
+bool DirectoryListing::markName(const DirectoryEntry& entry) {
   return index_->markName(entry.place);
 }
 
-bool Listing::marked(const Match& entry) const {
+bool DirectoryListing::marked(const DirectoryEntry& entry) const {
   return index_->marked(entry.place);
 }
 
-void Listing::recordCreated(std::string_view diskName) {
+void DirectoryListing::recordCreated(std::string_view diskName) {
   index_->recordCreated(diskName);
 }
 
-void Listing::recordRemoved(std::string_view diskName) {
+void DirectoryListing::recordRemoved(std::string_view diskName) {
   index_->recordRemoved(diskName);
 }
 
 bool directoryAt(std::string_view path) {
   if (path.empty()) return false;
-  const std::vector<Match> found = search(path, SearchMask::filesAndDirectories);
+  const std::vector<DirectoryEntry> found = search(path, SearchMask::filesAndDirectories);
   return !found.empty() && found.front().directory;
 }
 
