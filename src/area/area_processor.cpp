@@ -334,12 +334,7 @@ std::vector<host::DirectoryEntry> filesToReport(Board& board, const host::Direct
     if (name.starts_with("FILES.")) return;
     if (board.settings.logSkipped || !listed.contains(file, name)) reported.push_back(file);
   };
-  // A file the list names by its name as it stands is marked: only the others can be new.
-  if (announced || board.settings.logSkipped) {
-    listing.forEachEntry(SearchMask::files, visit);
-  } else {
-    listing.forEachUnmarkedEntry(SearchMask::files, visit);
-  }
+  listing.forEachEntry(SearchMask::files, visit);
   host::DirectoryListing::inSearchOrder(reported);
   return reported;
 }

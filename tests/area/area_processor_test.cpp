@@ -130,8 +130,7 @@ TEST_P(AreaCaseTest, KeepsReportsAndAdds) {
   }
 }
 
-// Without LOGSKIPPED the walk for new files looks only at the files no listed name marked: the
-// same entries come, and the lines of the skipped files go.
+// Without LOGSKIPPED the same entries come, and the lines of the skipped files go.
 TEST_P(AreaCaseTest, AddsTheSameWithoutReportingSkippedFiles) {
   const AreaCase& area = GetParam();
   if (area.list) writeFile(inArea("FILES.BBS"), *area.list);
