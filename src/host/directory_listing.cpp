@@ -279,6 +279,15 @@ std::optional<std::vector<std::string>> DirectoryListing::storedSpellings(
   return stored;
 }
 
+std::vector<DirectoryEntry> search(std::string_view pattern, SearchMask mask) {
+  pattern = native::cutName(pattern);
+  const std::size_t directory = directoryLength(pattern);
+  // Kept until the next search: the matches are views of it.
+  static DirectoryListing searched;
+  searched = DirectoryListing::read(pattern.substr(0, directory));
+  return searched.matches(pattern.substr(directory), mask);
+}
+
 bool directoryAt(std::string_view path) {
   if (path.empty()) return false;
   const std::vector<DirectoryEntry> found = search(path, SearchMask::filesAndDirectories);

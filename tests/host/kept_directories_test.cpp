@@ -1,6 +1,6 @@
-// The directories kept for case resolution and for searches: a reading is trusted again only
-// while the directory is unchanged, and a directory changed within the timestamp grain is read
-// again; among spellings of one name, the one as written wins.
+// The directories kept for case resolution: a reading is trusted again only while the directory
+// is unchanged, and a directory changed within the timestamp grain is read again, as a search
+// reads it; among spellings of one name, the one as written wins.
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -43,8 +43,6 @@ std::optional<std::string> writtenPath(std::string_view path);
 std::string resolveCase(const std::string& absolutePath);
 // Forgets every directory's names: a command kavren ran may have changed any of them.
 void forgetDirectoryNames();
-// Forgets the directory that search() keeps, for the same reason.
-void forgetSearchedDirectory();
 // Whether a reading of the directory may stand while its modification time stays: on a file
 // system of coarse timestamps, one changed just now may change again without a new time.
 bool settled(const struct stat& status);

@@ -61,13 +61,4 @@ bool readDirectory(const Directory& directory, const EntrySink& take) {
 
 }  // namespace native
 
-std::vector<DirectoryEntry> search(std::string_view pattern, SearchMask mask) {
-  pattern = native::cutName(pattern);
-  std::size_t directory = directoryLength(pattern);
-  // Kept until the next search: the matches are views of it.
-  static DirectoryListing searched;
-  searched = DirectoryListing::read(pattern.substr(0, directory));
-  return searched.matches(pattern.substr(directory), mask);
-}
-
 }  // namespace kavren::host
