@@ -16,20 +16,20 @@
 #include "fuzz_support.h"
 #include "host/build.h"
 #include "host/build_rules.h"
-#include "host/listing.h"
+#include "host/directory_listing.h"
 #include "host/paths.h"
 
 namespace kavren {
 namespace {
 
-using host::Listing;
-using host::Match;
+using host::DirectoryEntry;
+using host::DirectoryListing;
 using host::SearchMask;
 
 // Files, directories, names that only differ in case, a name with blanks, bytes above 127,
 // a link and entries that no search shows (hidden, dangling link, pipe).
-const Listing& fixedListing() {
-  static const Listing listing = [] {
+const DirectoryListing& fixedListing() {
+  static const DirectoryListing listing = [] {
     const std::string dir = fuzz::scratchRoot() + "/LISTING/";
     fuzz::makeDirectory("LISTING/SUB");
     fuzz::makeDirectory("LISTING/sub.dir");
@@ -40,7 +40,7 @@ const Listing& fixedListing() {
     FUZZ_CHECK(symlink("FOO.ZIP", (dir + "LINK.ZIP").c_str()) == 0);
     FUZZ_CHECK(symlink("NOWHERE", (dir + "GONE").c_str()) == 0);
     FUZZ_CHECK(mkfifo((dir + "PIPE").c_str(), 0600) == 0);
-    return Listing::read("D:\\LISTING");
+    return DirectoryListing::read("D:\\LISTING");
   }();
   return listing;
 }
@@ -153,8 +153,8 @@ bool wildcardModel(std::string_view wildcard, std::string_view name) {
 }
 
 void checkMatches(std::string_view wildcard, SearchMask mask) {
-  const Listing& listing = fixedListing();
-  const std::vector<Match> found = listing.matches(wildcard, mask);
+  const DirectoryListing& listing = fixedListing();
+  const std::vector<DirectoryEntry> found = listing.matches(wildcard, mask);
   FUZZ_CHECK(listing.anyMatch(wildcard, mask) == !found.empty());
   for (std::size_t i = 0; i < found.size(); ++i) {
     FUZZ_CHECK(i == 0 || found[i - 1].name < found[i].name);
@@ -163,10 +163,11 @@ void checkMatches(std::string_view wildcard, SearchMask mask) {
     FUZZ_CHECK(host::build::wildcardMatches(wildcard, found[i].name));
   }
   if (fuzz::dosBuild()) return;
-  const std::vector<Match> all = listing.matches("*", SearchMask::filesAndDirectories);
-  for (const Match& entry : all) {
-    const bool matched = std::any_of(found.begin(), found.end(),
-                                     [&](const Match& m) { return m.diskName == entry.diskName; });
+  const std::vector<DirectoryEntry> all = listing.matches("*", SearchMask::filesAndDirectories);
+  for (const DirectoryEntry& entry : all) {
+    const bool matched = std::any_of(found.begin(), found.end(), [&](const DirectoryEntry& m) {
+      return m.diskName == entry.diskName;
+    });
     FUZZ_CHECK(matched == (wildcardModel(wildcard, entry.name) &&
                            (mask == SearchMask::filesAndDirectories || !entry.directory)));
   }

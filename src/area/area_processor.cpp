@@ -17,7 +17,7 @@
 #include "base/path.h"
 #include "host/directory.h"
 #include "host/files.h"
-#include "host/listing.h"
+#include "host/directory_listing.h"
 #include "host/locks.h"
 #include "host/paths.h"
 #include "host/reading.h"
@@ -39,7 +39,7 @@ std::string diskName(const Text& path) {
 }
 
 // The same for `path`, the listing's directory joined with a name, as the listing tells it.
-std::string nameOnDisk(const host::Listing& listing, const Text& path) {
+std::string nameOnDisk(const host::DirectoryListing& listing, const Text& path) {
   std::optional<std::string> reached =
       listing.nameReached(path.view().substr(directoryLength(path)));
   return reached ? std::move(*reached) : diskName(path);
@@ -47,8 +47,8 @@ std::string nameOnDisk(const host::Listing& listing, const Text& path) {
 
 // Whether the listed name's file exists; `found` is set to the entry when the name was looked up
 // as it stands. The listing finds names ignoring case.
-bool listedFileExists(const host::Listing& listing, const Text& directory,
-                      std::string_view name, std::optional<host::Match>& found) {
+bool listedFileExists(const host::DirectoryListing& listing, const Text& directory,
+                      std::string_view name, std::optional<host::DirectoryEntry>& found) {
   found.reset();
   if (holdsEither(name, '\\', '/')) {
     return !host::search(joinPath(directory, name), SearchMask::files).empty();
@@ -82,7 +82,8 @@ struct ListFile {
 // list is not rewritten, so it keeps its time stamp and its links.
 class Rewrite {
  public:
-  Rewrite(const ListFile& file, host::Listing& listing, host::ReplacedDirectories& replaced)
+  Rewrite(const ListFile& file, host::DirectoryListing& listing,
+          host::ReplacedDirectories& replaced)
       : file_(file), listing_(listing), replaced_(replaced) {}
 
   bool begun() const { return temp_ != nullptr; }
@@ -142,7 +143,7 @@ class Rewrite {
   }
 
   const ListFile& file_;
-  host::Listing& listing_;
+  host::DirectoryListing& listing_;
   host::ReplacedDirectories& replaced_;
   std::unique_ptr<host::OutputFile> temp_;
 };
@@ -152,20 +153,15 @@ class Rewrite {
 // 255 characters take part in the tests; a kept line is copied whole, streamed.
 class ListCheck {
  public:
-  ListCheck(bool logMissed, const Text& directory, const host::Listing& listing,
+  ListCheck(bool logMissed, const Text& directory, const host::DirectoryListing& listing,
             ListedNames& listed)
-      : logMissed_(logMissed),
-        directory_(directory),
-        listing_(listing),
-        listed_(listed),
-        expectAhead_(listing.outgrowsCache()) {}
+      : logMissed_(logMissed), directory_(directory), listing_(listing), listed_(listed) {}
 
   FileDone read(host::LineReader& reader, Rewrite* rewrite) {
     // A list of zero bytes still gives one empty line.
     std::optional<std::string_view> start = reader.nextStart(Text::limit);
     bool gotLine = start.has_value();
     do {
-      if (expectAhead_) expectAhead(reader);
       check(start.value_or(std::string_view()));
       if (rewrite != nullptr && missing_) {
         if (FileDone left = rewrite->leaveOut(reader); !left) return left;
@@ -183,7 +179,7 @@ class ListCheck {
   void check(std::string_view tested) {
     const auto name = entryName(tested);
     if (!name || *name == tempName) return;
-    std::optional<host::Match> found;
+    std::optional<host::DirectoryEntry> found;
     missing_ = !listedFileExists(listing_, directory_, *name, found);
     if (!missing_) {
       listed_.add(*name, found);
@@ -192,32 +188,10 @@ class ListCheck {
     }
   }
 
-  // Hands the listing the names of the lines that the reader holds ahead, once each read: in
-  // a listing beyond the cache, their lookups then wait for memory together. A line that the
-  // buffer cuts gives a name of no line, fetched for nothing.
-  void expectAhead(const host::LineReader& reader) {
-    const auto [offset, bytes] = reader.bufferedAhead();
-    if (offset + bytes.size() <= expectedTo_) return;
-    std::string_view unseen = bytes.substr(expectedTo_ > offset ? expectedTo_ - offset : 0);
-    expectedTo_ = offset + bytes.size();
-    expected_.clear();
-    while (!unseen.empty()) {
-      const std::size_t end = unseen.find('\n');
-      if (const auto name = entryName(unseen.substr(0, std::min(end, Text::limit)))) {
-        expected_.push_back(*name);
-      }
-      unseen.remove_prefix(end == std::string_view::npos ? unseen.size() : end + 1);
-    }
-    listing_.expectNames(expected_);
-  }
-
   bool logMissed_;
   const Text& directory_;
-  const host::Listing& listing_;
+  const host::DirectoryListing& listing_;
   ListedNames& listed_;
-  bool expectAhead_;
-  std::uint64_t expectedTo_ = 0;  // the file offset up to which the lines were expected
-  std::vector<std::string_view> expected_;
   bool missing_ = false;
   bool lastLineOpen_ = false;
 };
@@ -240,7 +214,8 @@ std::optional<Text> wholePath(const std::string& host) {
 // list's cut by the name limit, two spellings of it, a link that leads outside the board's
 // areas or nowhere, anything but a regular file).
 Result<ListFile, FileFailure> findList(const Board& board, const host::Directory& area,
-                                       const Text& directory, const host::Listing& listing) {
+                                       const Text& directory,
+                                       const host::DirectoryListing& listing) {
   ListFile file;
   const std::optional<Text> named = wholeFilePath(directory, listName);
   const std::optional<Text> temp = wholeFilePath(directory, tempName);
@@ -309,7 +284,7 @@ Result<EntryList, FileFailure> openForEntries(
 // on and drops any, and opens it for the new entries; the failure when the list cannot be
 // handled.
 Result<EntryList, FileFailure> openList(const Board& board, const host::Directory& area,
-                                        const Text& directory, host::Listing& listing,
+                                        const Text& directory, host::DirectoryListing& listing,
                                         ListedNames& listed) {
   Result<ListFile, FileFailure> found = findList(board, area, directory, listing);
   if (!found) return found.failure();
@@ -346,11 +321,11 @@ Result<EntryList, FileFailure> openList(const Board& board, const host::Director
 // The files that take a line of the run's output, in the order a search returns them: every
 // file the list lacks, and under LOGSKIPPED the listed ones too. Each file of the area marks
 // the announcements that describe it as used.
-std::vector<host::Match> filesToReport(Board& board, const host::Listing& listing,
-                                           const ListedNames& listed) {
-  std::vector<host::Match> reported;
+std::vector<host::DirectoryEntry> filesToReport(Board& board, const host::DirectoryListing& listing,
+                                                const ListedNames& listed) {
+  std::vector<host::DirectoryEntry> reported;
   const bool announced = board.dscs.count() > 0 || board.tics.count() > 0;
-  const auto visit = [&](const host::Match& file) {
+  const auto visit = [&](const host::DirectoryEntry& file) {
     const std::string_view name = listing.upperName(file);
     if (announced) {
       board.dscs.markUsed(name);
@@ -359,20 +334,15 @@ std::vector<host::Match> filesToReport(Board& board, const host::Listing& listin
     if (name.starts_with("FILES.")) return;
     if (board.settings.logSkipped || !listed.contains(file, name)) reported.push_back(file);
   };
-  // A file the list names by its name as it stands is marked: only the others can be new.
-  if (announced || board.settings.logSkipped) {
-    listing.forEachEntry(SearchMask::files, visit);
-  } else {
-    listing.forEachUnmarkedEntry(SearchMask::files, visit);
-  }
-  host::Listing::inSearchOrder(reported);
+  listing.forEachEntry(SearchMask::files, visit);
+  host::DirectoryListing::inSearchOrder(reported);
   return reported;
 }
 
-void enterFiles(Board& board, const Text& directory, const host::Listing& listing,
+void enterFiles(Board& board, const Text& directory, const host::DirectoryListing& listing,
                 const ListedNames& listed, EntryList& list) {
   DescriptionLines lines;
-  for (const host::Match& file : filesToReport(board, listing, listed)) {
+  for (const host::DirectoryEntry& file : filesToReport(board, listing, listed)) {
     const std::string_view name = listing.upperName(file);
     auto prefix = [&] { return nameColumn(cut(name, 12)) + " : "; };
     if (listed.contains(file, name)) {
@@ -401,7 +371,7 @@ FileDone processArea(const Text& directory, Board& board) {
   // here and then sees the area as this run leaves it.
   const auto lock = host::DirectoryLock::take(directory);
   if (!lock) return FileFailure{joinPath(directory, listName), FileStep::open, lock.failure()};
-  host::Listing listing = host::Listing::read((*lock)->directory());
+  host::DirectoryListing listing = host::DirectoryListing::read((*lock)->directory());
   ListedNames listed(listing);
   Result<EntryList, FileFailure> list =
       openList(board, (*lock)->directory(), directory, listing, listed);

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -16,28 +15,13 @@ class PositionTable {
  public:
   static constexpr std::size_t none = static_cast<std::size_t>(-1);
 
-  // Eight bytes at a time, each piece mixed in by a multiplication; the high half of the
-  // product folded into the low half, which the table's mask takes. A text of eight bytes or
-  // more ends with its last eight, overlapping the piece before, so that no byte is taken alone.
+  // FNV-1a, a byte at a time.
   static std::uint32_t hashOf(std::string_view text) {
-    constexpr std::uint64_t factor = 0x9E3779B97F4A7C15u;
-    std::uint64_t hash = text.size();
-    auto mix = [&hash](std::uint64_t piece) {
-      hash = (hash ^ piece) * factor;
-      hash ^= hash >> 32;
-    };
-    const std::size_t size = text.size();
-    if (size < 8) {
-      std::uint64_t rest = 0;
-      for (std::size_t i = 0; i < size; ++i) {
-        rest |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
-      }
-      mix(rest);
-    } else {
-      for (std::size_t at = 0; at + 8 < size; at += 8) mix(pieceAt(text, at));
-      mix(pieceAt(text, size - 8));
+    std::uint32_t hash = 2166136261u;
+    for (const char c : text) {
+      hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
     }
-    return static_cast<std::uint32_t>(hash);
+    return hash;
   }
 
   // Empties the table and makes room for `count` positions without growing.
@@ -61,19 +45,6 @@ class PositionTable {
     }
   }
 
-  // Starts fetching the slot that a lookup of a text of this hash reads first, for a lookup
-  // to come.
-  void fetchAhead(std::uint32_t hash) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
-  }
-  // The position in that slot, mostly the text's own; `none` when the slot is empty.
-  std::size_t firstPosition(std::uint32_t hash) const {
-    if (slots_.empty()) return none;
-    const Slot& first = slots_[hash & (slots_.size() - 1)];
-    return first.position == 0 ? none : first.position - 1;
-  }
-  std::size_t bytes() const { return slots_.size() * sizeof(Slot); }
-
   // Adds a position for a text the table does not hold yet.
   void add(std::uint32_t hash, std::size_t position) {
     if (2 * (used_ + 1) > slots_.size()) grow();
@@ -81,31 +52,7 @@ class PositionTable {
     ++used_;
   }
 
-  // Sets the position of a text, adding the text when the table lacks it; gives the position
-  // it had, `none` when it was added. One probe for both.
-  template <class TextAt>
-  std::size_t set(std::string_view text, std::uint32_t hash, TextAt textAt, std::size_t position) {
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = hash & mask; !slots_.empty() && slots_[slot].position != 0;
-         slot = (slot + 1) & mask) {
-      Slot& probe = slots_[slot];
-      if (probe.hash == hash && textAt(probe.position - 1) == text) {
-        const std::size_t had = probe.position - 1;
-        probe.position = static_cast<std::uint32_t>(position + 1);
-        return had;
-      }
-    }
-    add(hash, position);
-    return none;
-  }
-
  private:
-  static std::uint64_t pieceAt(std::string_view text, std::size_t at) {
-    std::uint64_t piece;
-    std::memcpy(&piece, text.data() + at, 8);
-    return piece;
-  }
-
   struct Slot {
     std::uint32_t hash = 0;
     std::uint32_t position = 0;  // one more than the caller's position; 0 is an empty slot

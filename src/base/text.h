@@ -1,11 +1,8 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <compare>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -67,24 +64,6 @@ inline Text operator+(Text a, std::string_view b) {
 inline Text cut(std::string_view bytes, std::size_t n) {
   return Text(bytes.substr(0, n));
 }
-
-// Up to eight bytes from `at` on as one number, the rest of it zero: a listing's sort key.
-namespace words {
-
-inline std::uint64_t load(std::string_view bytes, std::size_t at) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, bytes.data() + at, std::min<std::size_t>(8, bytes.size() - at));
-  return word;
-}
-
-// The first eight bytes as one number that orders as the bytes do: two texts whose numbers differ
-// are in that order, so a sort compares their strings only on a tie.
-inline std::uint64_t orderKey(std::string_view bytes) {
-  const std::uint64_t word = bytes.empty() ? 0 : load(bytes, 0);
-  return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
-}
-
-}  // namespace words
 
 // Whether the text holds either byte.
 inline bool holdsEither(std::string_view text, char a, char b) {

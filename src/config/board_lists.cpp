@@ -8,7 +8,7 @@
 
 #include "base/path.h"
 #include "config/token_reader.h"
-#include "host/listing.h"
+#include "host/directory_listing.h"
 #include "host/paths.h"
 #include "host/runtime.h"
 
@@ -41,14 +41,14 @@ class AreaCheck {
     const std::string_view parent = path.view().substr(0, split);
     if (!parent_ || parent != parent_->view()) {
       parent_ = Text(parent);
-      listing_ = host::Listing::read(parent);
+      listing_ = host::DirectoryListing::read(parent);
     }
     return listing_.anyMatch(path.view().substr(split), host::SearchMask::filesAndDirectories);
   }
 
  private:
   std::optional<Text> parent_;  // the directory of `listing_`, as the area lines name it
-  host::Listing listing_;
+  host::DirectoryListing listing_;
 };
 
 std::string notFound(const Text& path) {

@@ -1,11 +1,17 @@
 #include "filesbbs/listed_names.h"
 
+#include <algorithm>
+
 namespace kavren {
 
-void ListedNames::add(std::string_view name, const std::optional<host::Match>& found) {
-  if (found && equalIgnoringCase(found->name, name)) {
-    // Counted once: a name marked before is not marked again.
-    if (listing_.markName(*found)) admitItem(count_++);
+void ListedNames::add(std::string_view name, const std::optional<host::DirectoryEntry>& found) {
+  // The entry's upper-cased name, which the lookup has just read, in place of its name.
+  if (found && equalIgnoringCase(listing_.upperName(*found), name)) {
+    // Counted once: every name that finds the entry is the same name ignoring case.
+    if (reached(*found)) return;
+    admitItem(count_++);
+    if (found->number >= reached_.size()) reached_.resize(found->number + 1);
+    reached_[found->number] = true;
     return;
   }
   const Text upper = upperCase(name);
@@ -13,6 +19,12 @@ void ListedNames::add(std::string_view name, const std::optional<host::Match>& f
     admitItem(count_++);
     others_.insert(upper);
   }
+}
+
+bool ListedNames::contains(const host::DirectoryEntry& file, std::string_view upper) const {
+  if (reached(file) || others_.contains(upper)) return true;
+  return std::ranges::any_of(listing_.otherSpellings(file),
+                             [&](const host::DirectoryEntry& other) { return reached(other); });
 }
 
 }  // namespace kavren

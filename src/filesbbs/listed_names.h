@@ -2,31 +2,35 @@
 
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "base/collection.h"
 #include "base/text.h"
-#include "host/listing.h"
+#include "host/directory_listing.h"
 
 namespace kavren {
 
-// The names an area's list holds of files that exist. A name found as it stands marks its
-// entries in the area's listing, so that the walk for new files asks the entry; the others
-// (wildcards, paths, names kavren-dos finds only in their 8.3 form) are kept as texts.
-// kavren-dos's collection limit counts the distinct names of both.
+// The names an area's list holds of files that exist. A name found as it stands is kept as the
+// entry of the area's listing that it reached, and names every spelling of it there, also one
+// kavren records later; the others (wildcards, paths, names kavren-dos finds only in their 8.3
+// form) are kept as texts. kavren-dos's collection limit counts the distinct names of both.
 class ListedNames {
  public:
-  explicit ListedNames(host::Listing& listing) : listing_(listing) {}
+  explicit ListedNames(const host::DirectoryListing& listing) : listing_(listing) {}
 
   // Takes a listed name whose file exists; `found` is the entry that looking the name up as it
   // stands reached, none for a wildcard or a path.
-  void add(std::string_view name, const std::optional<host::Match>& found);
+  void add(std::string_view name, const std::optional<host::DirectoryEntry>& found);
   // Whether the list names the listing's entry `file`, whose returned name upper-cased is `upper`.
-  bool contains(const host::Match& file, std::string_view upper) const {
-    return listing_.marked(file) || others_.contains(upper);
-  }
+  bool contains(const host::DirectoryEntry& file, std::string_view upper) const;
 
  private:
-  host::Listing& listing_;
+  bool reached(const host::DirectoryEntry& entry) const {
+    return entry.number < reached_.size() && reached_[entry.number];
+  }
+
+  const host::DirectoryListing& listing_;
+  std::vector<bool> reached_;  // by the entries' numbers
   GatheredTexts others_;
   std::size_t count_ = 0;
 };

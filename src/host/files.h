@@ -111,7 +111,7 @@ class OutputFile {
   std::string copyBuffer_;
 };
 
-class Listing;
+class DirectoryListing;
 
 // Where a board's list stands: the file to read, append to and replace.
 struct ListPlace {
@@ -123,7 +123,7 @@ struct ListPlace {
 // nothing, a regular file, a link to one. Else the step the list cannot pass: two spellings
 // (`ambiguous`), a link leading nowhere (`linkNowhere`), anything that is no regular file
 // (`notRegular`).
-Result<ListPlace, FileStep> placeList(const Listing& listing, std::string_view name);
+Result<ListPlace, FileStep> placeList(const DirectoryListing& listing, std::string_view name);
 
 // Whether the two paths name the same directory (hard links and links alike).
 bool sameDirectory(std::string_view first, std::string_view second);

@@ -12,7 +12,7 @@
 
 #include "base/result.h"
 #include "host/directory.h"
-#include "host/listing.h"
+#include "host/directory_listing.h"
 #include "host/reading.h"
 
 namespace kavren::host::native {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/path.h"
-#include "host/listed_directory.h"
+#include "host/directory_files.h"
 #include "host/runtime.h"
 
 namespace kavren {
@@ -29,10 +29,10 @@ DescriptionRecord readAnnouncement(const Result<int>& opened, const Text& source
 
 }  // namespace
 
-void readAnnouncements(const Text& directory, const host::Listing& listing,
+void readAnnouncements(const Text& directory, const host::DirectoryListing& listing,
                        std::string_view wildcard, AnnouncementWord take, DescriptionList& records) {
-  const host::ListedDirectory listed(listing);
-  listing.forEachMatch(wildcard, host::SearchMask::files, [&](const host::Match& match) {
+  const host::DirectoryFiles listed(listing);
+  listing.forEachMatch(wildcard, host::SearchMask::files, [&](const host::DirectoryEntry& match) {
     // One more record would end the run before the clean-up, every night alike.
     if (records.full()) {
       records.leaveUnread(1);

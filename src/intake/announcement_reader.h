@@ -7,7 +7,7 @@
 #include "base/text.h"
 #include "config/token_reader.h"
 #include "intake/description_list.h"
-#include "host/listing.h"
+#include "host/directory_listing.h"
 
 namespace kavren {
 
@@ -29,7 +29,7 @@ using AnnouncementWord = bool (*)(std::string_view word, TokenReader& reader, An
 // until the file ends or `take` wants no more, into a record under the file's own name.
 // `directory` ends with its separator; a file whose path would not fit in a text is not read.
 // Once the list is full the remaining files are left unread.
-void readAnnouncements(const Text& directory, const host::Listing& listing,
+void readAnnouncements(const Text& directory, const host::DirectoryListing& listing,
                        std::string_view wildcard, AnnouncementWord take, DescriptionList& records);
 
 // The line "<n> TIC's left for the next run" (`kind` TIC or DSC), and its report on standard

@@ -9,8 +9,8 @@
 #include "base/path.h"
 #include "base/position_table.h"
 #include "intake/directory_walk.h"
-#include "host/listed_directory.h"
-#include "host/listing.h"
+#include "host/directory_files.h"
+#include "host/directory_listing.h"
 #include "host/runtime.h"
 
 namespace kavren {
@@ -20,8 +20,8 @@ namespace {
 // Deletes the file `name` of the listed directory, where the listing found it as `match`. Under
 // Yes the list that the files were scanned into is given: a file it left unread for the next run
 // stays.
-void deleteListed(const Text& directory, const host::ListedDirectory& listed,
-                  const host::Match& match, std::string_view name,
+void deleteListed(const Text& directory, const host::DirectoryFiles& listed,
+                  const host::DirectoryEntry& match, std::string_view name,
                   const DescriptionList* scannedForYes = nullptr) {
   const std::optional<Text> path = joinWholePath(directory, name);
   if (!path || (scannedForYes != nullptr && !scannedForYes->deletableByYes(*path))) return;
@@ -41,7 +41,7 @@ void deleteTicFiles(const Text& ticDir, KillMode mode, const DescriptionList& ti
   if (mode == KillMode::no) return;
   const Text directory = directoryPrefix(ticDir);
   if (mode == KillMode::used) {
-    const host::ListedDirectory listed(directory);
+    const host::DirectoryFiles listed(directory);
     for (const auto& [fileName, record] : tics) {
       if (!deletable(record)) continue;
       if (std::optional<Text> path = joinWholePath(directory, record.sourceName)) {
@@ -49,9 +49,9 @@ void deleteTicFiles(const Text& ticDir, KillMode mode, const DescriptionList& ti
       }
     }
   } else {
-    const host::Listing listing = host::Listing::read(directory);
-    const host::ListedDirectory listed(listing);
-    for (const host::Match& match : listing.matches("*.TIC", host::SearchMask::files)) {
+    const host::DirectoryListing listing = host::DirectoryListing::read(directory);
+    const host::DirectoryFiles listed(listing);
+    for (const host::DirectoryEntry& match : listing.matches("*.TIC", host::SearchMask::files)) {
       deleteListed(directory, listed, match, match.name, &tics);
     }
   }
@@ -104,24 +104,24 @@ class UsedNames {
 void deleteDscFiles(const Text& directory, KillMode mode, const DescriptionList& dscs) {
   UsedNames used = mode == KillMode::used ? UsedNames(dscs) : UsedNames();
   std::size_t visits = 0;
-  walkTree(directory, [&](const Text& visited, const host::Listing& listing) {
+  walkTree(directory, [&](const Text& visited, const host::DirectoryListing& listing) {
     host::writeLine("Deleting DSC's");
     ++visits;
-    const host::ListedDirectory listed(listing);
+    const host::DirectoryFiles listed(listing);
     if (mode == KillMode::used) {
-      listing.forEachMatch("*.*", host::SearchMask::files, [&](const host::Match& file) {
+      listing.forEachMatch("*.*", host::SearchMask::files, [&](const host::DirectoryEntry& file) {
         UsedNames::Named* named = used.find(listing.upperName(file));
         // Spellings that differ in letter case share their records, which go once.
         if (named == nullptr || named->visit == visits) return;
         named->visit = visits;
         for (const DescriptionRecord* record : named->records) {
-          const std::optional<host::Match> match =
+          const std::optional<host::DirectoryEntry> match =
               listing.exactMatch(record->sourceName, host::SearchMask::files);
           if (match) deleteListed(visited, listed, *match, record->sourceName);
         }
       });
     } else if (mode == KillMode::yes) {
-      for (const host::Match& match : listing.matches("*.DSC", host::SearchMask::files)) {
+      for (const host::DirectoryEntry& match : listing.matches("*.DSC", host::SearchMask::files)) {
         deleteListed(visited, listed, match, match.name, &dscs);
       }
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 #include <utility>
 
 #include "base/failure.h"
@@ -51,21 +52,13 @@ void DescriptionList::markUsed(std::string_view fileName) {
   if (DescriptionRecord* record = find(fileName)) record->used = true;
 }
 
-// Sorted by the names' first eight bytes as one number; only names that share them are compared
-// in their entries.
 const std::vector<std::uint32_t>& DescriptionList::order() const {
   if (order_.size() == entries_.size()) return order_;
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed;
-  keyed.reserve(entries_.size());
-  for (std::uint32_t at = 0; at < entries_.size(); ++at) {
-    keyed.emplace_back(words::orderKey(entries_[at].first), at);
-  }
-  std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-    return a.first != b.first ? a.first < b.first
-                              : entries_[a.second].first < entries_[b.second].first;
+  order_.resize(entries_.size());
+  std::iota(order_.begin(), order_.end(), 0);
+  std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return entries_[a].first < entries_[b].first;
   });
-  order_.clear();
-  for (const auto& [key, at] : keyed) order_.push_back(at);
   return order_;
 }
 

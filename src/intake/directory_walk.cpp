@@ -11,12 +11,12 @@ namespace kavren {
 namespace {
 
 void walk(const Text& directory, const DirectoryVisit& visit, std::set<std::string>& visited) {
-  host::Listing listing = host::Listing::read(directory);
+  host::DirectoryListing listing = host::DirectoryListing::read(directory);
   const std::string& host = listing.hostDirectory();
   if (!host.empty() && !visited.insert(host).second) return;
   visit(directory, listing);
   // Hidden entries, "." and ".." among them, never appear in a listing.
-  for (const host::Match& match :
+  for (const host::DirectoryEntry& match :
        listing.matches("*.*", host::SearchMask::filesAndDirectories)) {
     if (!match.directory || match.throughLink) continue;
     if (std::optional<Text> subdirectory = joinWholePath(directory, match.name)) {

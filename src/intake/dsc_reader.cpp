@@ -3,7 +3,7 @@
 #include "intake/announcement_reader.h"
 #include "intake/directory_walk.h"
 #include "host/build_rules.h"
-#include "host/listing.h"
+#include "host/directory_listing.h"
 
 namespace kavren {
 
@@ -30,7 +30,7 @@ bool takeDscLine(std::string_view keyword, TokenReader& reader, Announcement& sa
 }  // namespace
 
 void scanDscTree(const Text& directory, DescriptionList& dscs) {
-  walkTree(directory, [&](const Text& visited, const host::Listing& listing) {
+  walkTree(directory, [&](const Text& visited, const host::DirectoryListing& listing) {
     readAnnouncements(visited, listing, "*.DSC", takeDscLine, dscs);
   });
   reportUnread(dscs, "DSC");

@@ -5,7 +5,7 @@
 
 #include "base/path.h"
 #include "intake/announcement_reader.h"
-#include "host/listing.h"
+#include "host/directory_listing.h"
 
 namespace kavren {
 
@@ -38,7 +38,7 @@ bool takeTicLine(std::string_view keyword, TokenReader& reader, Announcement& sa
 
 void scanTicDirectory(const Text& ticDir, DescriptionList& tics) {
   const Text directory = directoryPrefix(ticDir);
-  const host::Listing listing = host::Listing::read(directory);
+  const host::DirectoryListing listing = host::DirectoryListing::read(directory);
   readAnnouncements(directory, listing, "*.TIC", takeTicLine, tics);
   reportUnread(tics, "TIC");
 }

@@ -12,7 +12,7 @@
 #include "config/settings.h"
 #include "host/access.h"
 #include "host/archive_reading.h"
-#include "host/listing.h"
+#include "host/directory_listing.h"
 #include "host/paths.h"
 #include "host/process.h"
 #include "host/runtime.h"

@@ -16,7 +16,6 @@
 
 #include "area/area_test_support.h"
 #include "host/native.h"
-#include "host/listing.h"
 
 namespace kavren {
 namespace {
@@ -79,8 +78,8 @@ class AreaProcessorTest : public ::testing::Test {
   testing::TestBoard board;
 };
 
-// An area beyond the cache, whose list's names are looked up ahead: entries on both sides of
-// the reader's pieces stay or go as in a small area.
+// A large area, whose list spans many of the reader's pieces: entries on both sides of a piece's
+// end stay or go as in a small area.
 TEST_F(AreaProcessorTest, LargeAreaKeepsAndDropsItsEntriesAsASmallOne) {
   board.settings.killMissed = true;
   board.settings.logSkipped = false;
@@ -100,7 +99,6 @@ TEST_F(AreaProcessorTest, LargeAreaKeepsAndDropsItsEntriesAsASmallOne) {
     }
   }
   writeFile(inArea("FILES.BBS"), list);
-  ASSERT_TRUE(host::Listing::read(scratch.path("Area")).outgrowsCache());
   EXPECT_EQ(process(), screen);
   EXPECT_EQ(readFile(inArea("FILES.BBS")), kept);
 }
@@ -132,8 +130,7 @@ TEST_P(AreaCaseTest, KeepsReportsAndAdds) {
   }
 }
 
-// Without LOGSKIPPED the walk for new files looks only at the files no listed name marked: the
-// same entries come, and the lines of the skipped files go.
+// Without LOGSKIPPED the same entries come, and the lines of the skipped files go.
 TEST_P(AreaCaseTest, AddsTheSameWithoutReportingSkippedFiles) {
   const AreaCase& area = GetParam();
   if (area.list) writeFile(inArea("FILES.BBS"), *area.list);

@@ -21,7 +21,7 @@ constexpr int found = 8190;
 void fillListedNames(const std::string& directory, int extra) {
   dup2(2, 1);
   close(2);
-  host::Listing listing = host::Listing::read(directory);
+  host::DirectoryListing listing = host::DirectoryListing::read(directory);
   ListedNames names(listing);
   for (int round = 0; round < 2; ++round) {
     for (int i = 0; i < found; ++i) {
@@ -31,7 +31,7 @@ void fillListedNames(const std::string& directory, int extra) {
     }
   }
   for (int i = 0; i < extra; ++i) names.add(Text(testing::numbered("NEW", i)), std::nullopt);
-  const std::optional<host::Match> last =
+  const std::optional<host::DirectoryEntry> last =
       listing.exactMatch("F8189", host::SearchMask::files);
   std::_Exit(last && names.contains(*last, Text("F8189")) ? 0 : 1);
 }

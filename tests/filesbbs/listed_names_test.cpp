@@ -14,7 +14,7 @@ using host::SearchMask;
 TEST(ListedNames, FoundNameCoversEverySpellingOfIt) {
   testing::ScratchDir dir;
   for (const char* file : {"b.zip", "B.ZIP", "c.zip", "d.zip"}) testing::writeFile(dir / file, "");
-  host::Listing listing = host::Listing::read(dir.path());
+  host::DirectoryListing listing = host::DirectoryListing::read(dir.path());
   ListedNames names(listing);
   names.add(Text("B.ZIP"), listing.exactMatch("B.ZIP", SearchMask::files));
   names.add(Text("*.ZIP"), std::nullopt);
@@ -25,7 +25,7 @@ TEST(ListedNames, FoundNameCoversEverySpellingOfIt) {
   auto listed = [&](const char* name) {
     bool any = false;
     bool every = true;
-    listing.forEachMatch(name, SearchMask::files, [&](const host::Match& file) {
+    listing.forEachMatch(name, SearchMask::files, [&](const host::DirectoryEntry& file) {
       any = true;
       every = every && names.contains(file, upperCase(file.name));
     });

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "host/host_state.h"
-#include "host/listing.h"
+#include "host/directory_listing.h"
 #include "host/paths.h"
 #include "host/process.h"
 #include "support/scratch.h"
@@ -63,7 +63,7 @@ TEST(CaseResolution, SeesEntriesThatACommandMadeUnderAnUnchangedTime) {
   timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, (dir / "area").c_str(), longAgo, 0), 0);
   const std::string wanted = dir / "area/FILE_ID.DIZ";
-  Listing::read(dir / "area");
+  DirectoryListing::read(dir / "area");
   EXPECT_TRUE(search(wanted, SearchMask::files).empty());
   EXPECT_EQ(hostPath(wanted), wanted);
   EXPECT_TRUE(runCommand("/bin/sh", " /c cd " + (dir / "area") +

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "host/build.h"
-#include "host/listing.h"
+#include "host/directory_listing.h"
 #include "host/paths.h"
 #include "host/reading.h"
 #include "support/scratch.h"
@@ -17,7 +17,7 @@ namespace {
 using testing::ScratchDir;
 using testing::writeFile;
 
-std::vector<std::string> names(const std::vector<Match>& matches) {
+std::vector<std::string> names(const std::vector<DirectoryEntry>& matches) {
   std::vector<std::string> found;
   for (const auto& match : matches)
     found.push_back(std::string(match.name) + "=" + std::string(match.diskName));
@@ -36,7 +36,7 @@ TEST(DosSearch, ShowsOnlyEightDotThreeNamesUpperCased) {
   // A name and an extension match separately: "*" alone finds no name with an extension.
   EXPECT_EQ(names(search(dir / "*", SearchMask::files)), V{"NOEXT=NOEXT"});
 
-  Listing listing = Listing::read(dir.path());
+  DirectoryListing listing = DirectoryListing::read(dir.path());
   EXPECT_TRUE(listing.anyMatch("readme.txt", SearchMask::files));
   EXPECT_FALSE(listing.anyMatch("LONGFILENAME.ZIP", SearchMask::files));
   EXPECT_FALSE(listing.anyMatch("LongFi*", SearchMask::files));

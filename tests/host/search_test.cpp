@@ -11,7 +11,7 @@
 
 #include "host/build.h"
 #include "host/directory.h"
-#include "host/listing.h"
+#include "host/directory_listing.h"
 #include "support/scratch.h"
 
 namespace kavren::host {
@@ -20,7 +20,7 @@ namespace {
 using testing::ScratchDir;
 using testing::writeFile;
 
-std::vector<std::string> names(const std::vector<Match>& matches) {
+std::vector<std::string> names(const std::vector<DirectoryEntry>& matches) {
   std::vector<std::string> found;
   found.reserve(matches.size());
   for (const auto& match : matches) found.emplace_back(match.name);
@@ -54,7 +54,7 @@ TEST_F(Search, NeverShowsHiddenOrSystemEntries) {
 }
 
 TEST_F(Search, TellsDirectoriesAndLinks) {
-  std::vector<Match> found = search(dir / "*", SearchMask::filesAndDirectories);
+  std::vector<DirectoryEntry> found = search(dir / "*", SearchMask::filesAndDirectories);
   ASSERT_EQ(found.size(), 6u);
   EXPECT_FALSE(found[1].directory);  // b.zip
   EXPECT_FALSE(found[1].throughLink);
@@ -83,7 +83,7 @@ TEST_F(Search, UnreadableDirectoryYieldsNone) {
 }
 
 TEST_F(Search, ListingAnswersLookupsAndKeepsTrueToOwnWrites) {
-  Listing listing = Listing::read(dir.path());
+  DirectoryListing listing = DirectoryListing::read(dir.path());
   EXPECT_EQ(listing.hostDirectory(), dir.path());
   EXPECT_TRUE(listing.anyMatch("B.ZIP", SearchMask::files));
   EXPECT_FALSE(listing.anyMatch("SUB", SearchMask::files));
@@ -106,14 +106,14 @@ TEST_F(Search, ListingAnswersLookupsAndKeepsTrueToOwnWrites) {
 // The area's listing is read through the directory its lock holds open, as often as it is read.
 TEST_F(Search, ListingOfAHeldDirectoryIsTheListingOfItsPath) {
   const Directory held(dir.path());
-  const auto shown = [](const Listing& listing) {
+  const auto shown = [](const DirectoryListing& listing) {
     return names(listing.matches("*.*", SearchMask::filesAndDirectories));
   };
-  const std::vector<std::string> byPath = shown(Listing::read(dir.path()));
-  EXPECT_EQ(shown(Listing::read(held)), byPath);
+  const std::vector<std::string> byPath = shown(DirectoryListing::read(dir.path()));
+  EXPECT_EQ(shown(DirectoryListing::read(held)), byPath);
   writeFile(dir / "new.arj", "");
-  std::vector<std::string> again = shown(Listing::read(held));
-  EXPECT_EQ(again, shown(Listing::read(dir.path())));
+  std::vector<std::string> again = shown(DirectoryListing::read(held));
+  EXPECT_EQ(again, shown(DirectoryListing::read(dir.path())));
   EXPECT_EQ(again.size(), byPath.size() + 1);
 }
 
@@ -121,15 +121,15 @@ TEST_F(Search, CaseVariantsAreSeparateNames) {
   writeFile(dir / "B.ZIP", "");
   using V = std::vector<std::string>;
   EXPECT_EQ(find("b.zip"), (V{"B.ZIP", "b.zip"}));
-  Listing listing = Listing::read(dir.path());
+  DirectoryListing listing = DirectoryListing::read(dir.path());
   listing.recordRemoved("B.ZIP");
   EXPECT_TRUE(listing.anyMatch("B.ZIP", SearchMask::files));
 }
 
-TEST(Listing, FilesRecordedAfterALookupAreFoundInTheOrderOfTheirSpellings) {
+TEST(DirectoryListing, FilesRecordedAfterALookupAreFoundInTheOrderOfTheirSpellings) {
   ScratchDir dir;
   for (const char* file : {"b.zip", "C.ZIP", "d.zip"}) writeFile(dir / file, "");
-  Listing listing = Listing::read(dir.path());
+  DirectoryListing listing = DirectoryListing::read(dir.path());
   ASSERT_TRUE(listing.anyMatch("D.ZIP", SearchMask::files));
   for (const char* created : {"$KAVREN$.TMP", "B.ZIP", "c.zip", "e.zip"}) {
     listing.recordCreated(created);
@@ -140,7 +140,7 @@ TEST(Listing, FilesRecordedAfterALookupAreFoundInTheOrderOfTheirSpellings) {
                              {"$kavren$.tmp", "$KAVREN$.TMP"},
                              {"D.ZIP", "d.zip"},
                              {"E.ZIP", "e.zip"}}) {
-    const std::optional<Match> match = listing.exactMatch(name, SearchMask::files);
+    const std::optional<DirectoryEntry> match = listing.exactMatch(name, SearchMask::files);
     ASSERT_TRUE(match) << name;
     EXPECT_EQ(match->diskName, first);
   }
@@ -150,10 +150,10 @@ TEST(Listing, FilesRecordedAfterALookupAreFoundInTheOrderOfTheirSpellings) {
 }
 
 // What opening or creating a name would reach, told by the listing as a host path.
-TEST(Listing, PathOfANameIsTheHostPathItsResolvingReaches) {
+TEST(DirectoryListing, PathOfANameIsTheHostPathItsResolvingReaches) {
   ScratchDir dir;
   for (const char* file : {"b.zip", "B.Zip", "c.zip"}) writeFile(dir / file, "");
-  const Listing listing = Listing::read(dir.path());
+  const DirectoryListing listing = DirectoryListing::read(dir.path());
   auto pathToName = [&](const std::string& name) {
     return listing.pathToName(Text(dir.path() + "\\" + name)).str();
   };
@@ -165,17 +165,17 @@ TEST(Listing, PathOfANameIsTheHostPathItsResolvingReaches) {
   EXPECT_EQ(pathToName(".HIDDEN"), dir.path() + "\\.HIDDEN");
 
   ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
-  const Listing withUnseen = Listing::read(dir.path());
+  const DirectoryListing withUnseen = DirectoryListing::read(dir.path());
   EXPECT_EQ(withUnseen.pathToName(Text(dir.path() + "\\C.ZIP")).str(), dir.path() + "\\C.ZIP");
 }
 
-TEST(Listing, SortsAndFindsNamesAlikeInTheirFirstBytes) {
+TEST(DirectoryListing, SortsAndFindsNamesAlikeInTheirFirstBytes) {
   ScratchDir dir;
   for (const char* file :
        {"LONGNAME_b", "Z", "LONGNAME", "\xE9t\xE9.txt", "LONGNAME_A", "longnamf"}) {
     writeFile(dir / file, "");
   }
-  const Listing listing = Listing::read(dir.path());
+  const DirectoryListing listing = DirectoryListing::read(dir.path());
   EXPECT_EQ(names(listing.matches("*.*", SearchMask::files)),
             (std::vector<std::string>{"LONGNAME", "LONGNAME_A", "LONGNAME_b", "Z", "longnamf",
                                       "\xE9t\xE9.txt"}));
@@ -185,37 +185,6 @@ TEST(Listing, SortsAndFindsNamesAlikeInTheirFirstBytes) {
   for (const char* name : {"LONGNAME_", "LONGNAME_C", "LONGNAM", "\xC9T\xC9.TXT"}) {
     EXPECT_FALSE(listing.anyMatch(name, SearchMask::files)) << name;
   }
-}
-
-// The entry that looking the name up reaches, by its name on disk; none for none.
-std::optional<std::string> reached(const Listing& listing, std::string_view name) {
-  const std::optional<Match> found = listing.exactMatch(name, SearchMask::files);
-  return found ? std::optional<std::string>(found->diskName) : std::nullopt;
-}
-
-// Names expected ahead, right, wrong or no names at all, only fetch: every lookup answers as in
-// a listing given none.
-TEST(Listing, ExpectedNamesChangeNoLookup) {
-  ScratchDir dir;
-  for (int i = 0; i < 24000; ++i) {
-    writeFile(dir / std::string("f").append(std::to_string(i)).append(".zip"), "");
-  }
-  const Listing listing = Listing::read(dir.path());
-  const Listing unexpected = Listing::read(dir.path());
-  ASSERT_TRUE(listing.outgrowsCache());
-  const std::string& path = dir.path();
-  const std::vector<std::string_view> names{"F0.ZIP", "f23999.zip", "F24000.ZIP", "*.ZIP",
-                                            "",       "F1.ZIP\r",   path};
-  listing.expectNames(names);
-  for (const std::string_view name : names) {
-    EXPECT_EQ(reached(listing, name), reached(unexpected, name)) << name;
-  }
-  EXPECT_EQ(reached(listing, "F0.ZIP"), "f0.zip");
-  EXPECT_EQ(reached(listing, "F24000.ZIP"), std::nullopt);
-
-  ScratchDir small;
-  writeFile(small / "f0.zip", "");
-  EXPECT_FALSE(Listing::read(small.path()).outgrowsCache());
 }
 
 struct WildcardCase {

@@ -13,7 +13,7 @@
 
 #include "host/files.h"
 #include "host/native.h"
-#include "host/listing.h"
+#include "host/directory_listing.h"
 #include "host/paths.h"
 #include "host/posix/posix_host.h"
 
@@ -220,7 +220,7 @@ Done deleteFile(std::string_view path) {
   return native::deleteFileAt(AT_FDCWD, host);
 }
 
-Result<ListPlace, FileStep> placeList(const Listing& listing, std::string_view name) {
+Result<ListPlace, FileStep> placeList(const DirectoryListing& listing, std::string_view name) {
   const std::string& host = listing.hostDirectory();
   std::optional<std::vector<std::string>> known = listing.storedSpellings(name);
   const std::vector<std::string> spellings = known ? std::move(*known) : spellingsIn(host, name);

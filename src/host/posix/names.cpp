@@ -5,14 +5,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <ctime>
-#include <iterator>
-#include <list>
 #include <optional>
 #include <unordered_map>
 #include <utility>
-#include <vector>
 
 #include "base/text.h"
 #include "host/posix/posix_host.h"
@@ -21,120 +16,31 @@ namespace kavren::host::native {
 
 namespace {
 
-// kavren spells its names in upper case and the disk rarely does, so the entries of recently
-// searched directories are kept: resolving every file of a large area, or the many paths below
-// one deep board directory, must not read each directory once per name.
-struct DirectoryNames {
-  dev_t device;
-  ino_t inode;
-  timespec modified;
-  std::vector<std::string> names;  // as stored
-  // (upper-cased, as stored), sorted: built once walks through the names have cost more than
-  // building it would (an area's own few paths are looked up by walking).
-  std::vector<std::pair<std::string, std::string>> byUpperName;
-  std::size_t walks = 0;
-};
-
-// Most recently used first; bounded in directories and in names, whichever comes first.
-using KeptList = std::list<std::pair<std::string, DirectoryNames>>;
-constexpr std::size_t keptDirectories = 256;
-constexpr std::size_t keptNames = std::size_t{1} << 18;
-KeptList kept;
-std::unordered_map<std::string, KeptList::iterator> keptByDirectory;
-std::size_t keptNameCount = 0;
-
-// A directory changed within this many seconds of being read may change again without a new
-// modification time on a file system of coarse timestamps: such a reading is not kept.
-constexpr std::time_t timestampGrain = 2;
-
-bool settledAt(const timespec& modified) {
-  return modified.tv_sec + timestampGrain <= std::time(nullptr);
-}
-
-bool unchanged(const DirectoryNames& names, const struct stat& status) {
-  return names.device == status.st_dev && names.inode == status.st_ino &&
-         names.modified.tv_sec == status.st_mtim.tv_sec &&
-         names.modified.tv_nsec == status.st_mtim.tv_nsec;
-}
-
-void forget(KeptList::iterator known) {
-  keptNameCount -= known->second.names.size();
-  keptByDirectory.erase(known->first);
-  kept.erase(known);
-}
-
-void keep(const std::string& directory, DirectoryNames names) {
-  if (auto known = keptByDirectory.find(directory); known != keptByDirectory.end()) {
-    forget(known->second);
-  }
-  if (!settledAt(names.modified)) return;
-  keptNameCount += names.names.size();
-  kept.emplace_front(directory, std::move(names));
-  keptByDirectory.emplace(directory, kept.begin());
-  while (kept.size() > 1 && (kept.size() > keptDirectories || keptNameCount > keptNames)) {
-    forget(std::prev(kept.end()));
-  }
-}
-
-std::optional<DirectoryNames> readNames(const std::string& directory, const struct stat& status) {
+// The first entry of the directory in byte order that equals `name` ignoring case; nothing when
+// none does or the directory cannot be read.
+std::optional<std::string> spellingIn(const std::string& directory, std::string_view name) {
   DIR* stream = opendir(directory.c_str());
   if (stream == nullptr) return std::nullopt;
-  DirectoryNames names{status.st_dev, status.st_ino, status.st_mtim, {}, {}, 0};
-  while (const dirent* entry = readdir(stream)) names.names.emplace_back(entry->d_name);
+  std::optional<std::string> first;
+  while (const dirent* entry = readdir(stream)) {
+    const std::string_view stored = entry->d_name;
+    if (equalIgnoringCase(stored, name) && (!first || stored < *first)) first = std::string(stored);
+  }
   closedir(stream);
-  return names;
+  return first;
 }
 
-// The spelling resolution takes among the names: `name` as written, else the first in byte
-// order that equals it ignoring case.
-std::optional<std::string> spellingIn(DirectoryNames& names, std::string_view name) {
-  constexpr std::size_t walksBeforeIndex = 16;
-  if (names.walks < walksBeforeIndex) {
-    ++names.walks;
-    const std::string* first = nullptr;
-    for (const std::string& stored : names.names) {
-      if (stored == name) return stored;
-      if (equalIgnoringCase(stored, name) && (first == nullptr || stored < *first)) {
-        first = &stored;
-      }
-    }
-    return first == nullptr ? std::nullopt : std::optional<std::string>(*first);
-  }
-  if (names.byUpperName.empty()) {
-    names.byUpperName.reserve(names.names.size());
-    for (const std::string& stored : names.names) {
-      names.byUpperName.emplace_back(upperBytes(stored), stored);
-    }
-    std::sort(names.byUpperName.begin(), names.byUpperName.end());
-  }
-  std::string upper = upperBytes(name);
-  auto first = std::lower_bound(names.byUpperName.begin(), names.byUpperName.end(),
-                                std::pair<std::string, std::string>(upper, ""));
-  if (first == names.byUpperName.end() || first->first != upper) return std::nullopt;
-  for (auto same = first; same != names.byUpperName.end() && same->first == upper; ++same) {
-    if (same->second == name) return same->second;
-  }
-  return first->second;
-}
-
-// The spelling of `name` in the directory whose status is given, like findSpelling().
-std::optional<std::string> spellingAt(const std::string& directory, const struct stat& status,
-                                      std::string_view name, const std::string& written) {
-  auto known = keptByDirectory.find(directory);
-  if (known != keptByDirectory.end() && unchanged(known->second->second, status)) {
-    kept.splice(kept.begin(), kept, known->second);
-    return spellingIn(kept.front().second, name);
-  }
+// The spelling of `name` in the directory, like findSpelling(): one look for the name as
+// written, a reading of the directory only where it does not stand so.
+std::optional<std::string> spellingAt(const std::string& directory, std::string_view name,
+                                      const std::string& written) {
   struct stat entry;
   if (lstat(written.c_str(), &entry) == 0) return std::string(name);
-  std::optional<DirectoryNames> fresh = readNames(directory, status);
-  if (!fresh) return std::nullopt;
-  std::optional<std::string> spelling = spellingIn(*fresh, name);
-  keep(directory, std::move(*fresh));
-  return spelling;
+  return spellingIn(directory, name);
 }
 
-bool isDirectory(const std::string& directory, struct stat& status) {
+bool isDirectory(const std::string& directory) {
+  struct stat status;
   return stat(directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
@@ -142,9 +48,8 @@ bool isDirectory(const std::string& directory, struct stat& status) {
 // order ignoring case; nothing when neither exists. `written` is the directory joined with it.
 std::optional<std::string> findSpelling(const std::string& directory, std::string_view name,
                                         const std::string& written) {
-  struct stat status;
-  if (!isDirectory(directory, status)) return std::nullopt;
-  return spellingAt(directory, status, name, written);
+  if (!isDirectory(directory)) return std::nullopt;
+  return spellingAt(directory, name, written);
 }
 
 // The host spelling of the directories that paths were resolved in lately, by their absolute
@@ -154,7 +59,8 @@ std::optional<std::string> findSpelling(const std::string& directory, std::strin
 std::unordered_map<std::string, std::string> resolvedDirectories;
 
 void rememberDirectory(std::string_view written, const std::string& resolved) {
-  if (resolvedDirectories.size() >= keptDirectories) resolvedDirectories.clear();
+  constexpr std::size_t rememberedDirectories = 256;
+  if (resolvedDirectories.size() >= rememberedDirectories) resolvedDirectories.clear();
   resolvedDirectories.insert_or_assign(std::string(written), resolved);
 }
 
@@ -166,28 +72,20 @@ std::optional<std::string> resolveInRemembered(const std::string& absolutePath) 
   const auto remembered = resolvedDirectories.find(absolutePath.substr(0, slash));
   if (remembered == resolvedDirectories.end()) return std::nullopt;
   const std::string& directory = remembered->second;
-  struct stat status;
-  if (!isDirectory(directory, status)) {
+  if (!isDirectory(directory)) {
     resolvedDirectories.erase(remembered);
     return std::nullopt;
   }
   const std::string_view name = std::string_view(absolutePath).substr(slash + 1);
   std::string written = directory + "/" + std::string(name);
-  std::optional<std::string> spelling = spellingAt(directory, status, name, written);
+  std::optional<std::string> spelling = spellingAt(directory, name, written);
   return spelling ? directory + "/" + *spelling : written;
 }
 
 }  // namespace
 
-bool settled(const struct stat& status) {
-  return settledAt(status.st_mtim);
-}
-
 void forgetDirectoryNames() {
   resolvedDirectories.clear();
-  kept.clear();
-  keptByDirectory.clear();
-  keptNameCount = 0;
 }
 
 std::string resolveCase(const std::string& absolutePath) {

@@ -41,13 +41,9 @@ std::optional<std::string> writtenPath(std::string_view path);
 
 // The absolute host path with every existing component spelled as it stands on disk.
 std::string resolveCase(const std::string& absolutePath);
-// Forgets every directory's names: a command kavren ran may have changed any of them.
+// Forgets the directories that paths were resolved in: a command kavren ran may have changed
+// any of them.
 void forgetDirectoryNames();
-// Forgets the directory that search() keeps, for the same reason.
-void forgetSearchedDirectory();
-// Whether a reading of the directory may stand while its modification time stays: on a file
-// system of coarse timestamps, one changed just now may change again without a new time.
-bool settled(const struct stat& status);
 
 // A file as the *at system calls reach it: a directory's descriptor and the name in it, or
 // AT_FDCWD and the file's host path.

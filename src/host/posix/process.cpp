@@ -226,7 +226,6 @@ Result<CommandRun> runCommand(std::string_view interpreter, std::string_view arg
   takeInOrphans(false);
   // The archiver wrote files, and may have set a directory's time back as it did.
   native::forgetDirectoryNames();
-  native::forgetSearchedDirectory();
   native::checkInterrupt();
   return end;
 }

@@ -9,7 +9,7 @@
 
 #include "host/files.h"
 #include "host/native.h"
-#include "host/listing.h"
+#include "host/directory_listing.h"
 #include "host/paths.h"
 #include "host/win32/win32_host.h"
 
@@ -220,7 +220,7 @@ Done deleteFile(std::string_view path) {
 
 // Windows names differ in more than letter case, so a list has one spelling; a link (a
 // reparse point) is never followed here.
-Result<ListPlace, FileStep> placeList(const Listing& listing, std::string_view name) {
+Result<ListPlace, FileStep> placeList(const DirectoryListing& listing, std::string_view name) {
   const std::string path = native::joinHost(listing.hostDirectory(), name);
   const DWORD attributes = win32::attributesOf(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) return ListPlace{path};

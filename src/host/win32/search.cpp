@@ -7,8 +7,8 @@
 
 #include "base/path.h"
 #include "host/build.h"
+#include "host/directory_listing.h"
 #include "host/native.h"
-#include "host/listing.h"
 #include "host/win32/win32_host.h"
 
 namespace kavren::host {
@@ -60,14 +60,5 @@ bool readDirectory(const Directory& directory, const EntrySink& take) {
 }
 
 }  // namespace native
-
-std::vector<Match> search(std::string_view pattern, SearchMask mask) {
-  pattern = native::cutName(pattern);
-  std::size_t directory = directoryLength(pattern);
-  // Kept until the next search: the matches are views of it.
-  static Listing searched;
-  searched = Listing::read(pattern.substr(0, directory));
-  return searched.matches(pattern.substr(directory), mask);
-}
 
 }  // namespace kavren::host

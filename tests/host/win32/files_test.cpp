@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "host/files.h"
-#include "host/listing.h"
+#include "host/directory_listing.h"
 #include "host/reading.h"
 #include "host/result_support.h"
 #include "host/win32/test_support.h"
@@ -59,7 +59,7 @@ TEST(Win32Replace, TheReadListIsLetGoAndKeepsItsName) {
   ASSERT_TRUE(temp->finish());
   ASSERT_TRUE(replaceFile(dir / "$KAVREN$.TMP", dir / "FILES.BBS", replaced));
   EXPECT_EQ(readFile(dir / "files.bbs"), "new\r\n");
-  const std::vector<Match> files = search(dir / "*.*", SearchMask::files);
+  const std::vector<DirectoryEntry> files = search(dir / "*.*", SearchMask::files);
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].diskName, "files.bbs");
 }

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/listing.h"
+#include "host/directory_listing.h"
 #include "host/win32/test_support.h"
 #include "support/scratch.h"
 
@@ -17,9 +17,9 @@ namespace {
 using testing::ScratchDir;
 using testing::writeFile;
 
-std::vector<std::string> namesOf(const std::vector<Match>& matches) {
+std::vector<std::string> namesOf(const std::vector<DirectoryEntry>& matches) {
   std::vector<std::string> names;
-  for (const Match& match : matches)
+  for (const DirectoryEntry& match : matches)
     names.push_back(std::string(match.name) + (match.directory ? "/" : ""));
   return names;
 }
@@ -58,9 +58,9 @@ TEST_F(Win32Search, WildcardsIgnoreCaseAndMatchTheLongNamesOnly) {
 }
 
 TEST_F(Win32Search, ListingGivesNativeHostPaths) {
-  Listing listing = Listing::read(dir / "SUB.ZIP/..");
+  DirectoryListing listing = DirectoryListing::read(dir / "SUB.ZIP/..");
   EXPECT_EQ(listing.hostDirectory(), testing::backslashed(dir.path()));
-  const std::optional<Match> beta = listing.exactMatch("BETA.ZIP", SearchMask::files);
+  const std::optional<DirectoryEntry> beta = listing.exactMatch("BETA.ZIP", SearchMask::files);
   ASSERT_TRUE(beta);
   EXPECT_EQ(listing.hostPathOfEntry(*beta), testing::backslashed(dir / "beta.zip"));
 }

@@ -1,17 +1,17 @@
-// The directories kept for case resolution and for searches: a reading is trusted again only
-// while the directory is unchanged, and a directory changed within the timestamp grain is read
-// again; among spellings of one name, the one as written wins.
+// Case resolution and searches see a directory as it is now, also one changed within a coarse
+// file system's timestamp grain; among spellings of one name, the one as written wins.
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "host/listing.h"
+#include "host/directory_listing.h"
 #include "host/paths.h"
 #include "support/scratch.h"
 
@@ -59,25 +59,25 @@ TEST_F(ChangedWithinTheGrain, SearchReadsTheDirectoryAgain) {
   EXPECT_EQ(search(area + "/*.*", SearchMask::files).size(), 2u);
 }
 
-// A directory unchanged for long is kept; its first lookups walk its names and the later ones
-// use an index: both take the spelling as written over one that sorts before it.
-TEST(KeptDirectory, SpellingAsWrittenWinsInEveryLookup) {
+// A spelling is taken as written where it stands so, else as the first in byte order of those
+// equal to it ignoring case, else as written.
+TEST(CaseResolution, SpellingIsAsWrittenElseTheFirstInByteOrder) {
   ScratchDir dir;
   for (const char* name : {"FOO.TXT", "Foo.txt", "foo.TXT"}) {
     writeFile(dir / "area/" + name, "");
   }
-  setTime(dir / "area", 1000000000);
-  Listing::read(dir / "area");
+  const std::pair<const char*, const char*> cases[] = {
+      {"fOO.TXT", "FOO.TXT"}, {"foo.TXT", "foo.TXT"}, {"Foo.txt", "Foo.txt"},
+      {"FOO.TXT", "FOO.TXT"}, {"foo.txt", "FOO.TXT"}, {"BAR.TXT", "BAR.TXT"}};
   // Upper-cased above the area, so that the whole path is never found as written at once.
-  for (int lookup = 0; lookup < 40; ++lookup) {
-    ASSERT_EQ(hostPath(dir / "AREA/foo.TXT"), dir / "area/foo.TXT") << lookup;
-    ASSERT_EQ(hostPath(dir / "AREA/Foo.txt"), dir / "area/Foo.txt") << lookup;
+  for (const auto& [written, found] : cases) {
+    EXPECT_EQ(hostPath(dir / "AREA/" + written), dir / "area/" + found) << written;
   }
 }
 
 // A directory that paths were resolved in and that is then renamed to another spelling is found
 // again under its new one.
-TEST(KeptDirectory, RenamedDirectoryIsResolvedAgain) {
+TEST(CaseResolution, RenamedDirectoryIsResolvedAgain) {
   ScratchDir dir;
   writeFile(dir / "Area/FILE.TXT", "");
   EXPECT_EQ(hostPath(dir / "AREA/FILE.TXT"), dir / "Area/FILE.TXT");

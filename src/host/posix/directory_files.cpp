@@ -1,4 +1,4 @@
-// A listed directory held open on POSIX hosts: its files opened and deleted relative to one
+// A directory held open on POSIX hosts: its files opened and deleted relative to one
 // descriptor of it, by the names the listing found.
 
 #include <fcntl.h>
@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "base/path.h"
+#include "host/directory_files.h"
 #include "host/files.h"
 #include "host/native.h"
-#include "host/listed_directory.h"
 #include "host/paths.h"
 #include "host/posix/posix_host.h"
 
@@ -80,17 +80,17 @@ std::intptr_t openDirectory(const std::string& host) {
 
 }  // namespace
 
-ListedDirectory::ListedDirectory(const Listing& listing)
+DirectoryFiles::DirectoryFiles(const DirectoryListing& listing)
     : listing_(&listing), handle_(openDirectory(listing.hostDirectory())) {}
 
-ListedDirectory::ListedDirectory(const Text& directory)
+DirectoryFiles::DirectoryFiles(const Text& directory)
     : directory_(directory), listing_(nullptr), handle_(openDirectory(hostPath(directory))) {}
 
-ListedDirectory::~ListedDirectory() {
+DirectoryFiles::~DirectoryFiles() {
   if (handle_ >= 0) close(static_cast<int>(handle_));
 }
 
-Result<int> ListedDirectory::openEntry(const Text& path, const Match& entry) const {
+Result<int> DirectoryFiles::openEntry(const Text& path, const DirectoryEntry& entry) const {
   if (namesAsStored(path, entry.diskName)) {
     const std::string stored(entry.diskName);
     return openBy(handle_, &stored, path);
@@ -100,7 +100,7 @@ Result<int> ListedDirectory::openEntry(const Text& path, const Match& entry) con
   return openBy(handle_, name ? &*name : nullptr, reaching);
 }
 
-Done ListedDirectory::deleteEntry(const Text& path, const Match& entry) const {
+Done DirectoryFiles::deleteEntry(const Text& path, const DirectoryEntry& entry) const {
   if (namesAsStored(path, entry.diskName)) {
     const std::string stored(entry.diskName);
     return deleteBy(handle_, &stored, [&] { return deleteFile(path); });
@@ -110,13 +110,13 @@ Done ListedDirectory::deleteEntry(const Text& path, const Match& entry) const {
 
 // The name as written is tried first; only where it does not stand in the directory in that
 // spelling is the listing asked which one resolving reaches.
-Done ListedDirectory::deleteName(const Text& path) const {
+Done DirectoryFiles::deleteName(const Text& path) const {
   const std::optional<std::string> name = writtenName(path);
   return deleteBy(handle_, name ? &*name : nullptr,
                   [&] { return deleteReached(listing().pathToName(path)); });
 }
 
-Done ListedDirectory::deleteReached(const Text& reaching) const {
+Done DirectoryFiles::deleteReached(const Text& reaching) const {
   const std::optional<std::string> name = storedName(listing().hostDirectory(), reaching);
   return deleteBy(handle_, name ? &*name : nullptr, [&] { return deleteFile(reaching); });
 }

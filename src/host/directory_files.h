@@ -1,6 +1,6 @@
 #pragma once
 
-// A listed directory held open while its files are read or deleted: a file its listing found is
+// A directory held open while the files its listing found are read or deleted: such a file is
 // reached by its name as stored, relative to the directory, instead of its whole path being
 // looked up again component by component.
 
@@ -9,28 +9,28 @@
 
 #include "base/result.h"
 #include "base/text.h"
-#include "host/listing.h"
+#include "host/directory_listing.h"
 
 namespace kavren::host {
 
-class ListedDirectory {
+class DirectoryFiles {
  public:
   // The listing must outlive this and stay unchanged meanwhile.
-  explicit ListedDirectory(const Listing& listing);
+  explicit DirectoryFiles(const DirectoryListing& listing);
   // The directory as kavren names it (ending with its separator), read only should a file need
   // its listing.
-  explicit ListedDirectory(const Text& directory);
-  ~ListedDirectory();
-  ListedDirectory(const ListedDirectory&) = delete;
-  ListedDirectory& operator=(const ListedDirectory&) = delete;
+  explicit DirectoryFiles(const Text& directory);
+  ~DirectoryFiles();
+  DirectoryFiles(const DirectoryFiles&) = delete;
+  DirectoryFiles& operator=(const DirectoryFiles&) = delete;
 
   // Opens the file that the listing found as `entry` for reading, by its host descriptor, as
   // native::openForReading opens `path` (this directory joined with the entry's name), in one call
   // where it can: a directory put in the file's place since the listing may then open, and fail
   // its first read (EISDIR) instead of the open, which leaves a reader with no bytes either way.
-  Result<int> openEntry(const Text& path, const Match& entry) const;
+  Result<int> openEntry(const Text& path, const DirectoryEntry& entry) const;
   // Deletes that entry as deleteFile(path) would.
-  Done deleteEntry(const Text& path, const Match& entry) const;
+  Done deleteEntry(const Text& path, const DirectoryEntry& entry) const;
   // Deletes the file that `path`, this directory joined with a name, names, as deleteFile(path)
   // would, whether the listing holds the name or not.
   Done deleteName(const Text& path) const;
@@ -38,14 +38,14 @@ class ListedDirectory {
  private:
   // Deletes what `reaching`, the listing's answer for a path of this directory, names.
   Done deleteReached(const Text& reaching) const;
-  const Listing& listing() const {
-    if (listing_ == nullptr) listing_ = &read_.emplace(Listing::read(directory_));
+  const DirectoryListing& listing() const {
+    if (listing_ == nullptr) listing_ = &read_.emplace(DirectoryListing::read(directory_));
     return *listing_;
   }
 
   Text directory_;
-  mutable std::optional<Listing> read_;
-  mutable const Listing* listing_;
+  mutable std::optional<DirectoryListing> read_;
+  mutable const DirectoryListing* listing_;
   std::intptr_t handle_;  // the host's descriptor of the directory (-1 when none held)
 };
 

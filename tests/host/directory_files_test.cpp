@@ -1,6 +1,6 @@
 // Files of a listed directory reached by the names its listing found.
 
-#include "host/listed_directory.h"
+#include "host/directory_files.h"
 
 #include <sys/stat.h>
 
@@ -31,14 +31,14 @@ std::string bytesOf(Result<int> opened) {
 }
 
 // A file spelled otherwise since the listing is found by its path, as if none had been read.
-TEST(ListedDirectory, FileRespelledSinceTheListingIsStillReached) {
+TEST(DirectoryFiles, FileRespelledSinceTheListingIsStillReached) {
   ScratchDir dir;
   writeFile(dir / "a.tic", "announcement");
   writeFile(dir / "b.tic", "");
-  const Listing listing = Listing::read(dir / "");
-  const ListedDirectory listed(listing);
-  const std::optional<Match> a = listing.exactMatch("a.tic", SearchMask::files);
-  const std::optional<Match> b = listing.exactMatch("b.tic", SearchMask::files);
+  const DirectoryListing listing = DirectoryListing::read(dir / "");
+  const DirectoryFiles listed(listing);
+  const std::optional<DirectoryEntry> a = listing.exactMatch("a.tic", SearchMask::files);
+  const std::optional<DirectoryEntry> b = listing.exactMatch("b.tic", SearchMask::files);
   ASSERT_TRUE(a);
   ASSERT_TRUE(b);
   ASSERT_EQ(std::rename((dir / "a.tic").c_str(), (dir / "A.TIC").c_str()), 0);
@@ -53,13 +53,13 @@ TEST(ListedDirectory, FileRespelledSinceTheListingIsStillReached) {
 }
 
 // Held without a listing, a directory is listed only for a name it holds in another spelling.
-TEST(ListedDirectory, NamesAreDeletedInTheSpellingResolvingReaches) {
+TEST(DirectoryFiles, NamesAreDeletedInTheSpellingResolvingReaches) {
   ScratchDir dir;
   writeFile(dir / "exact.tic", "");
   writeFile(dir / "lower.tic", "");
   writeFile(dir / "kept.tic", "");
   ASSERT_EQ(chmod((dir / "kept.tic").c_str(), 0444), 0);
-  const ListedDirectory listed(Text(dir / ""));
+  const DirectoryFiles listed(Text(dir / ""));
 
   EXPECT_TRUE(listed.deleteName(Text(dir / "exact.tic")));
   EXPECT_TRUE(listed.deleteName(Text(dir / "LOWER.TIC")));
