@@ -157,15 +157,13 @@ class ListCheck {
       : logMissed_(logMissed),
         directory_(directory),
         listing_(listing),
-        listed_(listed),
-        expectAhead_(listing.outgrowsCache()) {}
+        listed_(listed) {}
 
   FileDone read(host::LineReader& reader, Rewrite* rewrite) {
     // A list of zero bytes still gives one empty line.
     std::optional<std::string_view> start = reader.nextStart(Text::limit);
     bool gotLine = start.has_value();
     do {
-      if (expectAhead_) expectAhead(reader);
       check(start.value_or(std::string_view()));
       if (rewrite != nullptr && missing_) {
         if (FileDone left = rewrite->leaveOut(reader); !left) return left;
@@ -192,32 +190,10 @@ class ListCheck {
     }
   }
 
-  // Hands the listing the names of the lines that the reader holds ahead, once each read: in
-  // a listing beyond the cache, their lookups then wait for memory together. A line that the
-  // buffer cuts gives a name of no line, fetched for nothing.
-  void expectAhead(const host::LineReader& reader) {
-    const auto [offset, bytes] = reader.bufferedAhead();
-    if (offset + bytes.size() <= expectedTo_) return;
-    std::string_view unseen = bytes.substr(expectedTo_ > offset ? expectedTo_ - offset : 0);
-    expectedTo_ = offset + bytes.size();
-    expected_.clear();
-    while (!unseen.empty()) {
-      const std::size_t end = unseen.find('\n');
-      if (const auto name = entryName(unseen.substr(0, std::min(end, Text::limit)))) {
-        expected_.push_back(*name);
-      }
-      unseen.remove_prefix(end == std::string_view::npos ? unseen.size() : end + 1);
-    }
-    listing_.expectNames(expected_);
-  }
-
   bool logMissed_;
   const Text& directory_;
   const host::Listing& listing_;
   ListedNames& listed_;
-  bool expectAhead_;
-  std::uint64_t expectedTo_ = 0;  // the file offset up to which the lines were expected
-  std::vector<std::string_view> expected_;
   bool missing_ = false;
   bool lastLineOpen_ = false;
 };

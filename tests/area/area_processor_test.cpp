@@ -16,7 +16,6 @@
 
 #include "area/area_test_support.h"
 #include "host/native.h"
-#include "host/listing.h"
 
 namespace kavren {
 namespace {
@@ -79,7 +78,7 @@ class AreaProcessorTest : public ::testing::Test {
   testing::TestBoard board;
 };
 
-// An area beyond the cache, whose list's names are looked up ahead: entries on both sides of
+// An area of many entries, its list longer than the reader's buffer: entries on both sides of
 // the reader's pieces stay or go as in a small area.
 TEST_F(AreaProcessorTest, LargeAreaKeepsAndDropsItsEntriesAsASmallOne) {
   board.settings.killMissed = true;
@@ -100,7 +99,6 @@ TEST_F(AreaProcessorTest, LargeAreaKeepsAndDropsItsEntriesAsASmallOne) {
     }
   }
   writeFile(inArea("FILES.BBS"), list);
-  ASSERT_TRUE(host::Listing::read(scratch.path("Area")).outgrowsCache());
   EXPECT_EQ(process(), screen);
   EXPECT_EQ(readFile(inArea("FILES.BBS")), kept);
 }
