@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "filesbbs/line_reader.h"
 #include "host/archive_reading.h"
 #include "host/paths.h"
 #include "host/process.h"
-#include "host/reading.h"
 #include "host/runtime.h"
 #include "host/scratch_directory.h"
 
@@ -19,11 +19,11 @@ constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 // Ten lines of 45 characters by convention: far more than any real one, and never the size of
 // an archive's bomb.
-constexpr host::LineLimits descriptionLimits{.lineLength = Text::limit,
-                                                 .fileBytes = std::uint64_t{64} * 1024};
+constexpr LineLimits descriptionLimits{.lineLength = Text::limit,
+                                       .fileBytes = std::uint64_t{64} * 1024};
 
 // The first line, with room for an editor's UTF-8 mark before its text.
-bool firstLine(host::LineReader& reader, std::string& line) {
+bool firstLine(LineReader& reader, std::string& line) {
   const std::optional<std::string_view> start =
       reader.nextStart(Text::limit + byteOrderMark.size());
   if (start) line.assign(*start);
@@ -31,7 +31,7 @@ bool firstLine(host::LineReader& reader, std::string& line) {
 }
 
 // An editor's UTF-8 mark before the first line is no text of the description.
-void readDescription(host::LineReader& reader, DescriptionLines& lines, std::size_t wanted) {
+void readDescription(LineReader& reader, DescriptionLines& lines, std::size_t wanted) {
   std::string line;
   bool first = true;
   while (lines.count() < wanted && (first ? firstLine(reader, line) : reader.next(line))) {
@@ -48,7 +48,7 @@ HeldBack readBuiltIn(std::string_view hostPath, DescriptionLines& lines, std::si
       host::readRootMember(std::string(hostPath), descriptionFile,
                                static_cast<std::size_t>(descriptionLimits.fileBytes));
   if (member) {
-    host::LineReader reader(std::string_view(*member), descriptionLimits);
+    LineReader reader(std::string_view(*member), descriptionLimits);
     readDescription(reader, lines, wanted);
   }
   return std::nullopt;
@@ -78,7 +78,7 @@ HeldBack runArchiver(const ArchiverRecord& archiver, std::string_view hostPath,
   } else if (host::commandNotFound(ran->exitStatus)) {
     return "Archiver " + std::string(commandProgram(archiver.command)) + " not found";
   } else {
-    host::LineReader reader((*scratch)->openPlainFile(descriptionFile), descriptionLimits);
+    LineReader reader((*scratch)->openPlainFile(descriptionFile), descriptionLimits);
     readDescription(reader, lines, wanted);
   }
   return std::nullopt;

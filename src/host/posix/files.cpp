@@ -1,19 +1,16 @@
 // Writing, replacing and deleting files. The owner write bit stands for the read-only
 // attribute and is checked here, since root may write any file.
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
 #include "host/files.h"
 #include "host/native.h"
-#include "host/listing.h"
 #include "host/paths.h"
 #include "host/posix/posix_host.h"
 
@@ -43,22 +40,6 @@ Done writable(const struct stat& status) {
 Done systemCall(int result) {
   if (result != 0) return Failure{errno};
   return done();
-}
-
-std::string directoryOf(const std::string& host) {
-  return host.substr(0, host.rfind('/'));
-}
-
-// The names in the directory equal to `name` ignoring case, read from the directory itself.
-std::vector<std::string> spellingsIn(const std::string& host, std::string_view name) {
-  std::vector<std::string> spellings;
-  if (DIR* stream = host.empty() ? nullptr : opendir(host.c_str())) {
-    while (const dirent* entry = readdir(stream)) {
-      if (equalIgnoringCase(entry->d_name, name)) spellings.emplace_back(entry->d_name);
-    }
-    closedir(stream);
-  }
-  return spellings;
 }
 
 Result<int> openFile(const native::AtPath& file, int flags) {
@@ -173,9 +154,6 @@ Result<int> openExistingInDirectory(const Directory& directory, std::string_view
   return openExistingAt(inDirectory(directory, name));
 }
 
-// A descriptor follows its file through a rename.
-void closeBeforeRename(int& /*fd*/) {}
-
 Result<std::uint64_t> fileSize(int fd) {
   struct stat status;
   if (fstat(fd, &status) != 0) return Failure{errno};
@@ -220,51 +198,17 @@ Done deleteFile(std::string_view path) {
   return native::deleteFileAt(AT_FDCWD, host);
 }
 
-Result<ListPlace, FileStep> placeList(const Listing& listing, std::string_view name) {
-  const std::string& host = listing.hostDirectory();
-  std::optional<std::vector<std::string>> known = listing.storedSpellings(name);
-  const std::vector<std::string> spellings = known ? std::move(*known) : spellingsIn(host, name);
-  if (spellings.empty()) return ListPlace{native::joinHost(host, name)};
-  if (spellings.size() > 1) return FileStep::ambiguous;
-  const std::string path = native::joinHost(host, spellings.front());
-  struct stat status;
-  if (lstat(path.c_str(), &status) != 0) return ListPlace{path};
-  if (S_ISREG(status.st_mode)) return ListPlace{path, true};
-  if (!S_ISLNK(status.st_mode)) return FileStep::notRegular;
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return FileStep::linkNowhere;
-  ListPlace target{resolved, true, true};
-  std::free(resolved);
-  if (stat(target.hostPath.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    return FileStep::notRegular;
-  }
-  return target;
-}
-
-bool sameDirectory(std::string_view first, std::string_view second) {
-  struct stat one;
-  struct stat other;
-  const std::string firstHost = hostPath(first);
-  const std::string secondHost = hostPath(second);
-  return !firstHost.empty() && !secondHost.empty() && stat(firstHost.c_str(), &one) == 0 &&
-         stat(secondHost.c_str(), &other) == 0 && S_ISDIR(one.st_mode) &&
-         one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
-Done replaceFile(std::string_view replacement, std::string_view target,
-                 ReplacedDirectories& replaced) {
-  std::string from = hostPath(replacement);
-  std::string to = hostPath(target);
-  if (from.empty() || to.empty()) return Failure{ENOENT};
-  const std::string directory = directoryOf(to);
-  return replaceAt(native::atPath(std::move(from)), native::atPath(std::move(to)), directory, replaced);
+Done deleteFile(const Directory& directory, std::string_view name) {
+  if (directory.hostPath().empty()) return Failure{ENOENT};
+  const native::AtPath file = native::inDirectory(directory, name);
+  return native::deleteFileAt(file.at, file.path);
 }
 
 Done replaceFile(const Directory& directory, std::string_view replacement, std::string_view target,
                  ReplacedDirectories& replaced) {
   if (directory.hostPath().empty()) return Failure{ENOENT};
-  return replaceAt(native::inDirectory(directory, replacement), native::inDirectory(directory, target),
-                   directory.hostPath(), replaced);
+  return replaceAt(native::inDirectory(directory, replacement),
+                   native::inDirectory(directory, target), directory.hostPath(), replaced);
 }
 
 // Once for each file system that holds a replaced directory, a flush of all it holds: a flush

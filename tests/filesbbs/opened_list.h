@@ -1,0 +1,62 @@
+#pragma once
+
+// Test support: an area's list found, opened and read as the area pass does it, with the lines
+// that the test picks dropped, ready for the entries.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "base/file_failure.h"
+#include "base/text.h"
+#include "config/board_lists.h"
+#include "filesbbs/files_bbs_file.h"
+#include "filesbbs/files_bbs_writer.h"
+#include "host/directory.h"
+#include "host/files.h"
+#include "host/listing.h"
+
+namespace kavren::testing {
+
+class OpenedList {
+ public:
+  using Drops = std::function<bool(std::string_view start)>;
+
+  // The list of the area at the host path `area` (which the area list need not name).
+  OpenedList(const std::string& area, host::ReplacedDirectories& replaced, const Drops& drops = {})
+      : directory_(area), listing_(host::Listing::read(directory_)) {
+    status_ = open(Text(area), replaced, drops);
+  }
+
+  // Done when the list is ready for the entries; else the failure that its handling ended with.
+  const FileDone& status() const { return status_; }
+  FilesBbsWriter& writer() { return *writer_; }
+  host::Listing& listing() { return listing_; }
+
+ private:
+  FileDone open(const Text& area, host::ReplacedDirectories& replaced, const Drops& drops) {
+    Result<FilesBbsFile, FileFailure> found = findFilesBbs(areas_, directory_, area, listing_);
+    if (!found) return found.failure();
+    auto opened = FilesBbsWriter::open(std::move(*found), listing_, replaced);
+    if (!opened) return opened.failure();
+    writer_ = std::move(*opened);
+    while (const auto start = writer_->reading().nextStart(Text::limit)) {
+      if (!drops || !drops(*start)) {
+        writer_->keep();
+      } else if (FileDone dropped = writer_->drop(); !dropped) {
+        return dropped;
+      }
+    }
+    return writer_->linesRead();
+  }
+
+  AreaList areas_;
+  host::Directory directory_;
+  host::Listing listing_;
+  std::unique_ptr<FilesBbsWriter> writer_;
+  FileDone status_ = std::monostate{};
+};
+
+}  // namespace kavren::testing
