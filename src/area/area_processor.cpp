@@ -91,7 +91,7 @@ Result<std::unique_ptr<FilesBbsWriter>, FileFailure> openList(Board& board,
   Result<FilesBbsFile, FileFailure> found = findFilesBbs(board.areas, area, directory, listing);
   if (!found) return found.failure();
   Result<std::unique_ptr<FilesBbsWriter>, FileFailure> list =
-      FilesBbsWriter::open(std::move(*found), listing, board.replaced);
+      FilesBbsWriter::open(std::move(*found), listing, board.shortfalls);
   if (!list) return list;
   FilesBbsCheck check(board.settings, directory, listing, listed);
   if (FileDone read = check.read(**list); !read) return read.failure();

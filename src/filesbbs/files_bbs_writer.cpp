@@ -5,6 +5,9 @@
 #include <string>
 #include <utility>
 
+#include "host/paths.h"
+#include "host/runtime.h"
+
 namespace kavren {
 
 namespace {
@@ -17,31 +20,33 @@ constexpr std::uint64_t wholeFile = std::numeric_limits<std::uint64_t>::max();
 
 }  // namespace
 
-Result<std::unique_ptr<FilesBbsWriter>, FileFailure> FilesBbsWriter::open(
-    FilesBbsFile file, host::Listing& listing, host::ReplacedDirectories& replaced) {
+Result<std::unique_ptr<FilesBbsWriter>, FileFailure> FilesBbsWriter::open(FilesBbsFile file,
+                                                                          host::Listing& listing,
+                                                                          Shortfalls& shortfalls) {
   if (!file.exists) {
     auto created = host::OutputFile::create(*file.directory, file.name);
     if (!created) return file.failed(FileStep::create, created.failure());
     listing.recordCreated(file.name);
     return std::unique_ptr<FilesBbsWriter>(new FilesBbsWriter(
-        std::move(file), host::InputFile(-1), std::move(*created), listing, replaced));
+        std::move(file), host::InputFile(-1), std::move(*created), listing, shortfalls));
   }
   Result<host::InputFile> source = host::InputFile::open(*file.directory, file.name);
   if (!source) return file.failed(FileStep::open, source.failure());
   return std::unique_ptr<FilesBbsWriter>(
-      new FilesBbsWriter(std::move(file), std::move(*source), nullptr, listing, replaced));
+      new FilesBbsWriter(std::move(file), std::move(*source), nullptr, listing, shortfalls));
 }
 
 // A created list has no lines to read.
 FilesBbsWriter::FilesBbsWriter(FilesBbsFile file, host::InputFile source,
                                std::unique_ptr<host::OutputFile> created, host::Listing& listing,
-                               host::ReplacedDirectories& replaced)
+                               Shortfalls& shortfalls)
     : file_(std::move(file)),
       listing_(listing),
-      replaced_(replaced),
+      shortfalls_(shortfalls),
       source_(std::move(source)),
       reading_(source_, created ? 0 : wholeFile),
-      list_(std::move(created)) {}
+      list_(std::move(created)),
+      created_(list_ != nullptr) {}
 
 void FilesBbsWriter::keep() {
   if (temp_) {
@@ -128,7 +133,10 @@ Done FilesBbsWriter::write(std::string_view entry) {
   std::string bytes = lastLineOpen_ ? std::string(lineEnd()) : std::string();
   bytes += entry;
   Done written = (temp_ ? *temp_ : *list_).write(bytes);
-  if (written) lastLineOpen_ = false;
+  if (written) {
+    lastLineOpen_ = false;
+    if (!temp_) appended_ = true;
+  }
   return written;
 }
 
@@ -150,6 +158,10 @@ Done FilesBbsWriter::beginSplice() {
 
 FileDone FilesBbsWriter::finish() {
   if (temp_) return replaceByTemp(endMark_);
+  if (created_ || appended_) {
+    if (Done synced = list_->sync(); !synced) syncFailed(synced.failure());
+  }
+  if (created_) syncDirectory();
   return std::monostate{};
 }
 
@@ -165,14 +177,25 @@ FileDone FilesBbsWriter::replaceByTemp(std::optional<std::uint64_t> tailAt) {
   if (ended) ended = temp_->close();
   if (!ended) return abandon({file_.tempNamed, FileStep::write, ended.failure()});
   source_.close();  // Windows may refuse to replace a file that is open
-  if (Done replaced = host::replaceFile(*file_.directory, file_.tempName, file_.name, replaced_);
-      !replaced) {
+  if (Done replaced = host::replaceFile(*file_.directory, file_.tempName, file_.name); !replaced) {
     return abandon(file_.failed(FileStep::replace, replaced.failure()));
   }
   temp_.reset();
   if (tempRecorded_) listing_.recordRemoved(file_.tempName);
   tempRecorded_ = false;
+  syncDirectory();
   return std::monostate{};
+}
+
+// The list's entry in its directory, renamed or created: through the descriptor that the area's
+// lock holds, or for a list in another area, that area's.
+void FilesBbsWriter::syncDirectory() {
+  if (Done synced = host::syncDirectory(*file_.directory); !synced) syncFailed(synced.failure());
+}
+
+// The list's bytes may not last through a crash: the run goes on, and ends saying so.
+void FilesBbsWriter::syncFailed(Failure why) {
+  shortfalls_.add(host::cannotBeLine(host::hostPath(file_.named), "synced to disk", why.error));
 }
 
 // A failed rewrite leaves the list as it was: the temporary list goes.

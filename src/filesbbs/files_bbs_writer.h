@@ -3,7 +3,8 @@
 // Writing an area's FILES.BBS: the lines that its check keeps, and the new entries where the
 // list's reading sees them. Where a line goes, or an entry must go in front of a Ctrl-Z, the
 // list is rewritten through the temporary list beside it, which then replaces it in one rename;
-// every failure leaves the list as it was.
+// every failure before the rename leaves the list as it was. What was written is on disk before
+// the area is done, so that no entry is lost once the announcement that described it goes.
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "base/file_failure.h"
 #include "base/result.h"
+#include "base/shortfalls.h"
 #include "filesbbs/files_bbs_file.h"
 #include "filesbbs/line_reader.h"
 #include "host/files.h"
@@ -24,9 +26,10 @@ class FilesBbsWriter {
  public:
   // Opens the list found in the area whose listing this is: a missing one is created empty (in
   // CR LF style), an existing one is held open for reading. The failure when neither can be
-  // done.
-  static Result<std::unique_ptr<FilesBbsWriter>, FileFailure> open(
-      FilesBbsFile file, host::Listing& listing, host::ReplacedDirectories& replaced);
+  // done. A sync to disk that fails later is noted in `shortfalls`.
+  static Result<std::unique_ptr<FilesBbsWriter>, FileFailure> open(FilesBbsFile file,
+                                                                   host::Listing& listing,
+                                                                   Shortfalls& shortfalls);
 
   FilesBbsWriter(const FilesBbsWriter&) = delete;
   FilesBbsWriter& operator=(const FilesBbsWriter&) = delete;
@@ -50,13 +53,14 @@ class FilesBbsWriter {
   // first). A list whose last line lacks its line end gets one first. A failure when the entry
   // did not reach the list.
   Done write(std::string_view entry);
-  // Ends the entries: a list that they went into in front of its Ctrl-Z is replaced now.
+  // Ends the entries: a list that they went into in front of its Ctrl-Z is replaced now; one
+  // that was created or appended to is synced to disk (a created one with its directory).
   FileDone finish();
 
  private:
   FilesBbsWriter(FilesBbsFile file, host::InputFile source,
                  std::unique_ptr<host::OutputFile> created, host::Listing& listing,
-                 host::ReplacedDirectories& replaced);
+                 Shortfalls& shortfalls);
   FileDone beginRewrite();
   void copyLine(LineReader& reading);
   Done copyBytes(std::uint64_t from, std::uint64_t to);
@@ -64,15 +68,19 @@ class FilesBbsWriter {
   FileDone replaceByTemp(std::optional<std::uint64_t> tailAt);
   FileFailure abandon(FileFailure failure);
   void removeTemp();
+  void syncDirectory();
+  void syncFailed(Failure why);
 
   FilesBbsFile file_;
   host::Listing& listing_;
-  host::ReplacedDirectories& replaced_;
+  Shortfalls& shortfalls_;
   host::InputFile source_;  // the list as it stands, for reading and copying
   LineReader reading_;
   std::unique_ptr<host::OutputFile> temp_;  // while a rewrite is under way
   bool tempRecorded_ = false;               // the listing was told of the temporary list
   std::unique_ptr<host::OutputFile> list_;  // the list open for the entries
+  bool created_ = false;                    // the list was missing and is created
+  bool appended_ = false;                   // an entry went to the list's end
   bool lastLineOpen_ = false;               // the list ends in a line without its line end
   // The Ctrl-Z in the list as it stands, while the first entry is still to deal with it: cut
   // off before it, or, where bytes behind it would be lost, written in front of it.

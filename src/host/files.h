@@ -7,8 +7,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "base/result.h"
 #include "host/directory.h"
@@ -25,25 +23,6 @@ void previewWrites();
 Done deleteFile(std::string_view path);
 // The same for the file under `name` in the directory, its name on disk.
 Done deleteFile(const Directory& directory, std::string_view name);
-
-// The directories whose entries replaceFile() changed, flushed to disk together: a pass over
-// many areas waits for one flush of its renames, not for one after each. Each rename is atomic
-// meanwhile: until the flush, a system crash may leave a list as it was before, never none.
-// Flushed at the latest when it goes. A flush failure is not the list's: it goes unreported.
-class ReplacedDirectories {
- public:
-  ReplacedDirectories() = default;
-  ReplacedDirectories(const ReplacedDirectories&) = delete;
-  ReplacedDirectories& operator=(const ReplacedDirectories&) = delete;
-  ~ReplacedDirectories() { flush(); }
-
-  void add(std::string hostDirectory) { pending_.push_back(std::move(hostDirectory)); }
-  // Flushes the entries of every directory added since the last flush.
-  void flush();
-
- private:
-  std::vector<std::string> pending_;
-};
 
 // A file opened for writing: a new or emptied file, or an existing one written at its end.
 // Each write() is one system write of the whole text, so a kill never leaves part of it.
@@ -93,10 +72,14 @@ class OutputFile {
 };
 
 // Replaces `target` in the directory by `replacement`, both by their names on disk, in one
-// atomic rename: the target keeps its name on disk, its permission bits and its owner. The
-// directory is added to `replaced`, whose flush makes the rename last. Fails, leaving both,
-// when the target is read-only or the rename fails.
-Done replaceFile(const Directory& directory, std::string_view replacement, std::string_view target,
-                 ReplacedDirectories& replaced);
+// atomic rename: the target keeps its name on disk, its permission bits and its owner. Fails,
+// leaving both, when the target is read-only or the rename fails. The rename lasts through a
+// crash once the directory is synced.
+Done replaceFile(const Directory& directory, std::string_view replacement, std::string_view target);
+
+// Flushes the directory's entries to disk (through its descriptor where it is held open): the
+// files renamed or created in it since. Nothing to do where a rename is written through
+// (Windows), and in a preview.
+Done syncDirectory(const Directory& directory);
 
 }  // namespace kavren::host

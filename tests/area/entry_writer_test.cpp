@@ -27,7 +27,7 @@ class EntryWriterTest : public ::testing::Test {
     std::filesystem::remove(scratch.path("area/FILES.BBS"));
     if (!list.empty()) writeFile(scratch.path("area/FILES.BBS"), list);
     writeFile(scratch.path("area/" + name), bytes);
-    testing::OpenedList opened(scratch.path("area"), board.replaced);
+    testing::OpenedList opened(scratch.path("area"), board.shortfalls);
     EXPECT_TRUE(opened.status());
     shown = writeEntry(newFile(name), board.board, opened.writer(), lines).str();
     EXPECT_TRUE(opened.writer().finish());
@@ -157,7 +157,7 @@ TEST_F(EntryWriterTest, WritesInTheListStyleAndEndsAnOpenLastLineFirst) {
 
 TEST_F(EntryWriterTest, OpenLastLineIsEndedOnceBeforeTheFirstEntry) {
   writeFile(scratch.path("area/FILES.BBS"), "OLD.ZIP  open");
-  testing::OpenedList opened(scratch.path("area"), board.replaced);
+  testing::OpenedList opened(scratch.path("area"), board.shortfalls);
   ASSERT_TRUE(opened.status());
   for (const std::string name : {"A.ZIP", "B.ZIP"}) {
     writeFile(scratch.path("area/" + name), "");
@@ -174,7 +174,7 @@ TEST_F(EntryWriterTest, EntryThatCannotBeWrittenIsShownSo) {
   writeFile(scratch.path("area/FILES.BBS"), list);
   testing::makeDirectories(scratch.path("area/$KAVREN$.TMP"));
   writeFile(scratch.path("area/FOO.ZIP"), "");
-  testing::OpenedList opened(scratch.path("area"), board.replaced);
+  testing::OpenedList opened(scratch.path("area"), board.shortfalls);
   ASSERT_TRUE(opened.status());
   EXPECT_EQ(writeEntry(newFile("FOO.ZIP"), board.board, opened.writer(), lines).str(),
             "Entry could not be written");

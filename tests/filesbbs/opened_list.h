@@ -10,12 +10,12 @@
 #include <utility>
 
 #include "base/file_failure.h"
+#include "base/shortfalls.h"
 #include "base/text.h"
 #include "config/board_lists.h"
 #include "filesbbs/files_bbs_file.h"
 #include "filesbbs/files_bbs_writer.h"
 #include "host/directory.h"
-#include "host/files.h"
 #include "host/listing.h"
 
 namespace kavren::testing {
@@ -25,9 +25,9 @@ class OpenedList {
   using Drops = std::function<bool(std::string_view start)>;
 
   // The list of the area at the host path `area` (which the area list need not name).
-  OpenedList(const std::string& area, host::ReplacedDirectories& replaced, const Drops& drops = {})
+  OpenedList(const std::string& area, Shortfalls& shortfalls, const Drops& drops = {})
       : directory_(area), listing_(host::Listing::read(directory_)) {
-    status_ = open(Text(area), replaced, drops);
+    status_ = open(Text(area), shortfalls, drops);
   }
 
   // Done when the list is ready for the entries; else the failure that its handling ended with.
@@ -36,10 +36,10 @@ class OpenedList {
   host::Listing& listing() { return listing_; }
 
  private:
-  FileDone open(const Text& area, host::ReplacedDirectories& replaced, const Drops& drops) {
+  FileDone open(const Text& area, Shortfalls& shortfalls, const Drops& drops) {
     Result<FilesBbsFile, FileFailure> found = findFilesBbs(areas_, directory_, area, listing_);
     if (!found) return found.failure();
-    auto opened = FilesBbsWriter::open(std::move(*found), listing_, replaced);
+    auto opened = FilesBbsWriter::open(std::move(*found), listing_, shortfalls);
     if (!opened) return opened.failure();
     writer_ = std::move(*opened);
     while (const auto start = writer_->reading().nextStart(Text::limit)) {

@@ -32,7 +32,6 @@ unsigned modeOf(const std::string& path) {
 }
 
 TEST(ReadOnly, RefusedForDeleteCreateAppendAndReplace) {
-  ReplacedDirectories replaced;
   ScratchDir dir;
   writeFile(dir / "FILES.BBS", "kept\r\n");
   writeFile(dir / "new", "replacement");
@@ -42,7 +41,7 @@ TEST(ReadOnly, RefusedForDeleteCreateAppendAndReplace) {
   EXPECT_EQ(errorOf(deleteFile(directory, "FILES.BBS")), EACCES);
   EXPECT_EQ(errorOf(OutputFile::create(directory, "FILES.BBS")), EACCES);
   EXPECT_EQ(errorOf(OutputFile::append(directory, "FILES.BBS")), EACCES);
-  EXPECT_EQ(errorOf(replaceFile(directory, "new", "FILES.BBS", replaced)), EACCES);
+  EXPECT_EQ(errorOf(replaceFile(directory, "new", "FILES.BBS")), EACCES);
   EXPECT_EQ(readFile(dir / "FILES.BBS"), "kept\r\n");
   EXPECT_EQ(readFile(dir / "new"), "replacement");
 }
@@ -59,26 +58,24 @@ TEST(DeleteFile, RemovesAFileInAnySpellingButNoDirectory) {
 }
 
 TEST(ReplaceFile, KeepsTheTargetsModeBits) {
-  ReplacedDirectories replaced;
   ScratchDir dir;
   writeFile(dir / "files.bbs", "old");
   writeFile(dir / "$KAVREN$.TMP", "new");
   ASSERT_EQ(chmod((dir / "files.bbs").c_str(), 0640), 0);
   ASSERT_EQ(chmod((dir / "$KAVREN$.TMP").c_str(), 0666), 0);
-  EXPECT_TRUE(replaceFile(Directory(dir.path()), "$KAVREN$.TMP", "files.bbs", replaced));
+  EXPECT_TRUE(replaceFile(Directory(dir.path()), "$KAVREN$.TMP", "files.bbs"));
   EXPECT_EQ(readFile(dir / "files.bbs"), "new");
   EXPECT_EQ(modeOf(dir / "files.bbs"), 0640u);
   EXPECT_FALSE(exists(dir / "$KAVREN$.TMP"));
 }
 
 TEST(ReplaceFile, KeepsTheOwnerWhenRunAsRoot) {
-  ReplacedDirectories replaced;
   if (geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
   ScratchDir dir;
   writeFile(dir / "FILES.BBS", "old");
   writeFile(dir / "tmp", "new");
   ASSERT_EQ(chown((dir / "FILES.BBS").c_str(), 1234, 5678), 0);
-  EXPECT_TRUE(replaceFile(Directory(dir.path()), "tmp", "FILES.BBS", replaced));
+  EXPECT_TRUE(replaceFile(Directory(dir.path()), "tmp", "FILES.BBS"));
   struct stat status;
   ASSERT_EQ(stat((dir / "FILES.BBS").c_str(), &status), 0);
   EXPECT_EQ(status.st_uid, 1234u);
@@ -86,13 +83,12 @@ TEST(ReplaceFile, KeepsTheOwnerWhenRunAsRoot) {
 }
 
 TEST(ReplaceFile, MissingTargetTakesTheWrittenName) {
-  ReplacedDirectories replaced;
   ScratchDir dir;
   writeFile(dir / "tmp", "new");
   const Directory directory(dir.path());
-  EXPECT_TRUE(replaceFile(directory, "tmp", "FILES.BBS", replaced));
+  EXPECT_TRUE(replaceFile(directory, "tmp", "FILES.BBS"));
   EXPECT_EQ(readFile(dir / "FILES.BBS"), "new");
-  EXPECT_EQ(errorOf(replaceFile(directory, "tmp", "FILES.BBS", replaced)), ENOENT);
+  EXPECT_EQ(errorOf(replaceFile(directory, "tmp", "FILES.BBS")), ENOENT);
 }
 
 TEST(OutputFile, CreateEmptiesAndRefusesDirectories) {

@@ -5,9 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <optional>
-#include <vector>
 
 #include "host/files.h"
 #include "host/native.h"
@@ -82,10 +80,8 @@ Result<int> openExistingAt(const native::AtPath& file) {
   return fd;
 }
 
-// Replaces the target by the replacement, both in the directory of `directory` (host path),
-// which is to be flushed after the rename.
-Done replaceAt(const native::AtPath& replacement, const native::AtPath& target,
-               const std::string& directory, ReplacedDirectories& replaced) {
+// Replaces the target by the replacement.
+Done replaceAt(const native::AtPath& replacement, const native::AtPath& target) {
   const std::optional<struct stat> status = statusOf(target);
   if (status) {
     if (Done allowed = writable(*status); !allowed) return allowed;
@@ -108,13 +104,8 @@ Done replaceAt(const native::AtPath& replacement, const native::AtPath& target,
       }
     }
   }
-  if (Done renamed = systemCall(
-          renameat(replacement.at, replacement.path.c_str(), target.at, target.path.c_str()));
-      !renamed) {
-    return renamed;
-  }
-  replaced.add(directory);
-  return done();
+  return systemCall(
+      renameat(replacement.at, replacement.path.c_str(), target.at, target.path.c_str()));
 }
 
 }  // namespace
@@ -204,31 +195,22 @@ Done deleteFile(const Directory& directory, std::string_view name) {
   return native::deleteFileAt(file.at, file.path);
 }
 
-Done replaceFile(const Directory& directory, std::string_view replacement, std::string_view target,
-                 ReplacedDirectories& replaced) {
+Done replaceFile(const Directory& directory, std::string_view replacement,
+                 std::string_view target) {
   if (directory.hostPath().empty()) return Failure{ENOENT};
   return replaceAt(native::inDirectory(directory, replacement),
-                   native::inDirectory(directory, target), directory.hostPath(), replaced);
+                   native::inDirectory(directory, target));
 }
 
-// Once for each file system that holds a replaced directory, a flush of all it holds: a flush
-// of each directory waits for the disk once per area. A directory that is gone since has
-// nothing left to flush.
-void ReplacedDirectories::flush() {
-  std::vector<dev_t> flushed;
-  for (const std::string& directory : pending_) {
-    const char* path = directory.empty() ? "/" : directory.c_str();
-    struct stat status;
-    if (stat(path, &status) != 0 || std::ranges::find(flushed, status.st_dev) != flushed.end()) {
-      continue;
-    }
-    flushed.push_back(status.st_dev);
-    const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) continue;
-    syncfs(fd);
-    close(fd);
-  }
-  pending_.clear();
+Done syncDirectory(const Directory& directory) {
+  if (native::previewing()) return done();
+  if (directory.handle() >= 0) return systemCall(fsync(static_cast<int>(directory.handle())));
+  const int fd = native::retryInterrupted(
+      [&] { return open(directory.hostPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (fd < 0) return Failure{errno};
+  Done synced = systemCall(fsync(fd));
+  close(fd);
+  return synced;
 }
 
 }  // namespace kavren::host

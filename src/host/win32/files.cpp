@@ -218,8 +218,8 @@ Done deleteFile(const Directory& directory, std::string_view name) {
 
 // One rename over the target, written through: the list is the old one or the new one, never
 // none. The new list takes the old one's attributes; a read-only target is refused.
-Done replaceFile(const Directory& directory, std::string_view replacement, std::string_view target,
-                 ReplacedDirectories& /*replaced*/) {
+Done replaceFile(const Directory& directory, std::string_view replacement,
+                 std::string_view target) {
   const std::string from = win32::pathIn(directory, replacement);
   const std::string to = win32::pathIn(directory, target);
   if (from.empty() || to.empty()) return Failure{ENOENT};
@@ -240,8 +240,8 @@ Done replaceFile(const Directory& directory, std::string_view replacement, std::
 }
 
 // The renames were written through: nothing waits.
-void ReplacedDirectories::flush() {
-  pending_.clear();
+Done syncDirectory(const Directory& /*directory*/) {
+  return done();
 }
 
 }  // namespace kavren::host

@@ -24,7 +24,6 @@ using testing::ScratchDir;
 using testing::writeFile;
 
 TEST(Win32ReadOnly, RefusedForDeleteCreateAppendAndReplace) {
-  ReplacedDirectories replaced;
   ScratchDir dir;
   writeFile(dir / "FILES.BBS", "kept\r\n");
   writeFile(dir / "new", "replacement");
@@ -33,7 +32,7 @@ TEST(Win32ReadOnly, RefusedForDeleteCreateAppendAndReplace) {
   EXPECT_EQ(errorOf(deleteFile(dir / "FILES.BBS")), EACCES);
   EXPECT_EQ(errorOf(OutputFile::create(directory, "FILES.BBS")), EACCES);
   EXPECT_EQ(errorOf(OutputFile::append(directory, "files.bbs")), EACCES);
-  EXPECT_EQ(errorOf(replaceFile(directory, "new", "FILES.BBS", replaced)), EACCES);
+  EXPECT_EQ(errorOf(replaceFile(directory, "new", "FILES.BBS")), EACCES);
   EXPECT_EQ(readFile(dir / "FILES.BBS"), "kept\r\n");
   EXPECT_EQ(readFile(dir / "new"), "replacement");
 }
@@ -41,7 +40,6 @@ TEST(Win32ReadOnly, RefusedForDeleteCreateAppendAndReplace) {
 // The list that was read is replaced once its reader let it go, and keeps the name it has on
 // disk.
 TEST(Win32Replace, TheReadListIsLetGoAndKeepsItsName) {
-  ReplacedDirectories replaced;
   ScratchDir dir;
   writeFile(dir / "files.bbs", "old\r\n");
   const Directory directory(dir.path());
@@ -56,7 +54,7 @@ TEST(Win32Replace, TheReadListIsLetGoAndKeepsItsName) {
   ASSERT_NE(temp, nullptr);
   ASSERT_TRUE(temp->write("new\r\n"));
   ASSERT_TRUE(temp->close());
-  ASSERT_TRUE(replaceFile(directory, "$KAVREN$.TMP", "files.bbs", replaced));
+  ASSERT_TRUE(replaceFile(directory, "$KAVREN$.TMP", "files.bbs"));
   EXPECT_EQ(readFile(dir / "files.bbs"), "new\r\n");
   const std::vector<Match> files = search(dir / "*.*", SearchMask::files);
   ASSERT_EQ(files.size(), 1u);
