@@ -52,11 +52,8 @@ class FilesBbsCheck {
     LineReader& reading = list.reading();
     while (const std::optional<std::string_view> start = reading.nextStart(Text::limit)) {
       check(*start);
-      if (!settings_.killMissed || !missing_) {
-        list.keep();
-      } else if (FileDone dropped = list.drop(); !dropped) {
-        return dropped;
-      }
+      FileDone decided = settings_.killMissed && missing_ ? list.drop() : list.keep();
+      if (!decided) return decided;
     }
     return list.linesRead();
   }

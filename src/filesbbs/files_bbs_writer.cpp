@@ -48,13 +48,12 @@ FilesBbsWriter::FilesBbsWriter(FilesBbsFile file, host::InputFile source,
       list_(std::move(created)),
       created_(list_ != nullptr) {}
 
-void FilesBbsWriter::keep() {
-  if (temp_) {
-    copyLine(reading_);
-  } else {
-    reading_.finishLine();
-  }
+FileDone FilesBbsWriter::keep() {
+  reading_.finishLine();
   lastLineOpen_ = !reading_.lastLineEnded();
+  if (!temp_) return std::monostate{};
+  if (Done kept = keepLine(reading_.line()); !kept) return readFailed(kept.failure());
+  return std::monostate{};
 }
 
 FileDone FilesBbsWriter::drop() {
@@ -62,51 +61,77 @@ FileDone FilesBbsWriter::drop() {
     if (FileDone begun = beginRewrite(); !begun) return begun;
   }
   reading_.finishLine();
+  if (Done copied = copyPending(); !copied) return readFailed(copied.failure());
+  pendingFrom_ = pendingTo_ = reading_.line().end;
   return std::monostate{};
 }
 
-// The lines before the one dropped, read again from the list, each copied as a kept line is.
+// The temporary list, made at the first line dropped, takes the lines before it: read again
+// from the list, each kept as a line after it is.
 FileDone FilesBbsWriter::beginRewrite() {
   auto created = host::OutputFile::create(*file_.directory, file_.tempName);
   if (!created) return FileFailure{file_.tempNamed, FileStep::create, created.failure()};
   temp_ = std::move(*created);
   tempRecorded_ = file_.inArea;
   if (tempRecorded_) listing_.recordCreated(file_.tempName);
-  LineReader earlier(source_, reading_.lineStart());
-  while (earlier.nextStart(0)) copyLine(earlier);
-  if (!earlier.status()) return abandon(file_.failed(FileStep::read, earlier.status().failure()));
+  LineReader earlier(source_, reading_.line().start);
+  Done read = done();
+  while (read && earlier.nextStart(0)) {
+    earlier.finishLine();
+    read = keepLine(earlier.line());
+  }
+  if (read) read = earlier.status();
+  if (!read) return readFailed(read.failure());
   return std::monostate{};
 }
 
-// The line that `reading` gave a moment before, to the temporary list: its whole text and the
-// line end of the list's style, whatever ended it (the end of the file or a Ctrl-Z too).
-void FilesBbsWriter::copyLine(LineReader& reading) {
-  reading.finishLine([this](std::string_view text) { temp_->copy(text); });
+// A kept line, for the temporary list: its bytes as the list holds them where its line end is
+// the style's, else its text and the style's line end (also where the end of the file or a
+// Ctrl-Z ended it). The lines' bytes are copied a run at a time.
+Done FilesBbsWriter::keepLine(const LinePlace& line) {
+  if (line.styledEnd) {
+    pendingTo_ = line.end;
+    return done();
+  }
+  pendingTo_ = line.textEnd;
+  Done copied = copyPending();
   temp_->copy(lineEnd());
+  pendingFrom_ = pendingTo_ = line.end;
+  return copied;
+}
+
+Done FilesBbsWriter::copyPending() {
+  Done copied = copyBytes(pendingFrom_, pendingTo_);
+  pendingFrom_ = pendingTo_;
+  return copied;
 }
 
 // The list's bytes from `from` up to `to` (or its end) as they stand, to the temporary list. A
 // failure when they could not be read; the writes' show when the temporary list is synced.
 Done FilesBbsWriter::copyBytes(std::uint64_t from, std::uint64_t to) {
-  const auto piece = std::make_unique_for_overwrite<unsigned char[]>(copyChunk);
+  if (from < to && !piece_) piece_ = std::make_unique_for_overwrite<unsigned char[]>(copyChunk);
   while (from < to) {
     const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(to - from, copyChunk));
-    Result<std::size_t> got = source_.readAt(piece.get(), wanted, from);
+    Result<std::size_t> got = source_.readAt(piece_.get(), wanted, from);
     if (!got) return got.failure();
     if (*got == 0) break;
-    temp_->copy(std::string_view(reinterpret_cast<const char*>(piece.get()), *got));
+    temp_->copy(std::string_view(reinterpret_cast<const char*>(piece_.get()), *got));
     from += *got;
   }
   return done();
 }
 
+// The list could not be read: a rewrite begun ends.
+FileFailure FilesBbsWriter::readFailed(Failure why) {
+  return abandon(file_.failed(FileStep::read, why));
+}
+
 FileDone FilesBbsWriter::linesRead() {
-  if (!reading_.status()) {
-    return abandon(file_.failed(FileStep::read, reading_.status().failure()));
-  }
+  if (!reading_.status()) return readFailed(reading_.status().failure());
   if (list_) return std::monostate{};  // created: nothing was read
   std::optional<std::uint64_t> endMark = reading_.endMarkAt();
   if (temp_) {
+    if (Done copied = copyPending(); !copied) return readFailed(copied.failure());
     const std::uint64_t keptBytes = temp_->size();
     if (FileDone replaced = replaceByTemp(endMark); !replaced) return replaced;
     if (endMark) endMark = keptBytes;
@@ -124,9 +149,11 @@ FileDone FilesBbsWriter::linesRead() {
 }
 
 Done FilesBbsWriter::write(std::string_view entry) {
-  if (entriesInFront_ && !temp_) {
-    if (Done begun = beginSplice(); !begun) return begun;
-  } else if (endMark_ && !entriesInFront_) {
+  if (entriesInFront_) {
+    if (!temp_) {
+      if (Done begun = beginSplice(); !begun) return begun;
+    }
+  } else if (endMark_) {
     if (Done cut = list_->cutTo(*endMark_); !cut) return cut;
     endMark_.reset();
   }
@@ -169,9 +196,7 @@ FileDone FilesBbsWriter::finish() {
 // the temporary list holds, which then, flushed to disk, replaces the list.
 FileDone FilesBbsWriter::replaceByTemp(std::optional<std::uint64_t> tailAt) {
   if (tailAt) {
-    if (Done copied = copyBytes(*tailAt, wholeFile); !copied) {
-      return abandon(file_.failed(FileStep::read, copied.failure()));
-    }
+    if (Done copied = copyBytes(*tailAt, wholeFile); !copied) return readFailed(copied.failure());
   }
   Done ended = temp_->sync();
   if (ended) ended = temp_->close();
@@ -180,9 +205,7 @@ FileDone FilesBbsWriter::replaceByTemp(std::optional<std::uint64_t> tailAt) {
   if (Done replaced = host::replaceFile(*file_.directory, file_.tempName, file_.name); !replaced) {
     return abandon(file_.failed(FileStep::replace, replaced.failure()));
   }
-  temp_.reset();
-  if (tempRecorded_) listing_.recordRemoved(file_.tempName);
-  tempRecorded_ = false;
+  tempGone();
   syncDirectory();
   return std::monostate{};
 }
@@ -210,6 +233,12 @@ void FilesBbsWriter::removeTemp() {
   // The failure to report is the one that ended the rewrite; a temporary list left behind is
   // emptied by the next rewrite's create.
   static_cast<void>(host::deleteFile(*file_.directory, file_.tempName));
+  tempGone();
+}
+
+// The temporary list is gone, renamed or removed.
+void FilesBbsWriter::tempGone() {
+  temp_.reset();
   if (tempRecorded_) listing_.recordRemoved(file_.tempName);
   tempRecorded_ = false;
 }

@@ -35,9 +35,10 @@ class FilesBbsWriter {
   FilesBbsWriter& operator=(const FilesBbsWriter&) = delete;
 
   // The list's lines, read by nextStart() and each decided on, before the next is read, by
-  // keep() or drop(). A created list has none.
+  // keep() or drop(). A created list has none. A failure ends the rewrite begun, whose
+  // temporary list goes.
   LineReader& reading() { return reading_; }
-  void keep();
+  FileDone keep();
   // The first line that goes begins the rewrite: the temporary list is made and takes the lines
   // before it. An untouched list is not rewritten, so that it keeps its time stamp and links.
   FileDone drop();
@@ -62,12 +63,15 @@ class FilesBbsWriter {
                  std::unique_ptr<host::OutputFile> created, host::Listing& listing,
                  Shortfalls& shortfalls);
   FileDone beginRewrite();
-  void copyLine(LineReader& reading);
+  Done keepLine(const LinePlace& line);
+  Done copyPending();
   Done copyBytes(std::uint64_t from, std::uint64_t to);
+  FileFailure readFailed(Failure why);
   Done beginSplice();
   FileDone replaceByTemp(std::optional<std::uint64_t> tailAt);
   FileFailure abandon(FileFailure failure);
   void removeTemp();
+  void tempGone();
   void syncDirectory();
   void syncFailed(Failure why);
 
@@ -78,6 +82,10 @@ class FilesBbsWriter {
   LineReader reading_;
   std::unique_ptr<host::OutputFile> temp_;  // while a rewrite is under way
   bool tempRecorded_ = false;               // the listing was told of the temporary list
+  // The kept lines' bytes of the list not copied to the temporary list yet.
+  std::uint64_t pendingFrom_ = 0;
+  std::uint64_t pendingTo_ = 0;
+  std::unique_ptr<unsigned char[]> piece_;  // the bytes on their way
   std::unique_ptr<host::OutputFile> list_;  // the list open for the entries
   bool created_ = false;                    // the list was missing and is created
   bool appended_ = false;                   // an entry went to the list's end

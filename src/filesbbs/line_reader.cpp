@@ -68,18 +68,13 @@ std::optional<std::string_view> LineReader::nextStart(std::size_t limit) {
   if (!startLine(limit, true, [&](std::string_view text) { taken += text.size(); })) {
     return std::nullopt;
   }
-  startLength_ = taken;
   return bytes(heldAt_, taken);
 }
 
-void LineReader::finishLine(const TextSink& take) {
-  if (take && startLength_ > 0) take(bytes(heldAt_, startLength_));
-  startLength_ = 0;
+void LineReader::finishLine() {
   if (!lineOpen_) return;
   lineOpen_ = false;
-  scan(std::string::npos, [&](std::string_view text) {
-    if (take) take(text);
-  });
+  scan(std::string::npos, [](std::string_view) {});
 }
 
 // Begins the next line and hands up to `limit` bytes of its text to `take`; false at the end.
@@ -88,15 +83,13 @@ template <class Take>
 bool LineReader::startLine(std::size_t limit, bool hold, const Take& take) {
   finishLine();
   if (ended_) return false;
-  lineStart_ = offsetOf(position_);
+  line_ = {.start = offsetOf(position_)};
   heldAt_ = position_;
   holding_ = hold;
-  lineHasText_ = false;
-  lineEnded_ = false;
   lineOpen_ = !scan(limit, take);
   holding_ = false;
   // A last line that the file or a Ctrl-Z ends is a line only when it holds text.
-  return lineHasText_ || lineEnded_;
+  return lineOpen_ || line_.end > line_.start;
 }
 
 // Reads the current line's text, at most `room` bytes of it handed to `take`: true when the
@@ -106,18 +99,18 @@ bool LineReader::scan(std::size_t room, const Take& take) {
   while (position_ < filled_ || fill()) {
     const std::size_t stop = firstStop(position_);
     const std::size_t taken = std::min(stop - position_, room);
-    if (stop > position_) lineHasText_ = true;
     if (taken > 0) take(bytes(position_, taken));
     room -= taken;
     position_ += taken;
     if (position_ < stop) return false;
     if (stop < filled_) {
-      endLine();
+      endLine(stop);
       return true;
     }
   }
   // The end of the file, or a read failure, which ends the lines too.
   ended_ = true;
+  line_.textEnd = line_.end = offsetOf(position_);
   return true;
 }
 
@@ -142,17 +135,21 @@ std::size_t LineReader::firstStop(std::size_t from) const {
 
 // At the byte that ends the current line's text: a Ctrl-Z ends the file there, the first line
 // end decides the style, and one LF after a CR belongs to it.
-void LineReader::endLine() {
-  const unsigned char stop = buffer_[position_];
-  if (stop == ctrlZ) {
-    endMark_ = offsetOf(position_);
+void LineReader::endLine(std::size_t stop) {
+  line_.textEnd = line_.end = offsetOf(stop);
+  const unsigned char byte = buffer_[stop];
+  if (byte == ctrlZ) {
+    endMark_ = line_.textEnd;
     ended_ = true;
     return;
   }
   ++position_;
-  lineEnded_ = true;
-  if (!style_) style_ = stop == '\r' ? LineStyle::crlf : LineStyle::lf;
-  if (stop == '\r' && (position_ < filled_ || fill()) && buffer_[position_] == '\n') ++position_;
+  if (!style_) style_ = byte == '\r' ? LineStyle::crlf : LineStyle::lf;
+  const bool lineFeed =
+      byte == '\r' && (position_ < filled_ || fill()) && buffer_[position_] == '\n';
+  if (lineFeed) ++position_;
+  line_.end = offsetOf(position_);
+  line_.styledEnd = byte == '\n' || (lineFeed && style_ == LineStyle::crlf);
 }
 
 // Reads on into the buffer; false at the end of the file (or of its limit), or after a read

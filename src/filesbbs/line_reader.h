@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -30,6 +29,16 @@ inline std::string_view lineEnd(LineStyle style) {
   return style == LineStyle::lf ? "\n" : "\r\n";
 }
 
+// Where a line lies in its file: its text from `start` up to `textEnd`, its line end (none for
+// a line that the end of the file or a Ctrl-Z ends) up to `end`, where the next line starts;
+// whether that line end is the one the file's style writes.
+struct LinePlace {
+  std::uint64_t start = 0;
+  std::uint64_t textEnd = 0;
+  std::uint64_t end = 0;
+  bool styledEnd = false;
+};
+
 // How much of a file from outside a line reader takes: the first `lineLength` bytes of each
 // line (the rest is skipped unstored) and the first `fileBytes` of the file.
 struct LineLimits {
@@ -42,8 +51,6 @@ struct LineLimits {
 // and the rest after it, so that a line of any length is never held whole.
 class LineReader {
  public:
-  using TextSink = std::function<void(std::string_view)>;
-
   explicit LineReader(std::string_view path, host::Opening opening = host::Opening::anyFile);
   // Reads the file under `name` in the directory (its name on disk) as Opening::regularFile.
   LineReader(const host::Directory& directory, std::string_view name);
@@ -68,15 +75,14 @@ class LineReader {
   // the reader's buffer, valid until the next call; the rest of the line waits for
   // finishLine() and is skipped by the next call.
   std::optional<std::string_view> nextStart(std::size_t limit);
-  // Reads the rest of the current line. Given a sink, right after nextStart(), hands it the
-  // line's whole text: the start that nextStart() gave, then every byte after it.
-  void finishLine(const TextSink& take = {});
+  // Reads the rest of the current line.
+  void finishLine();
 
-  // The file offset where the current line starts.
-  std::uint64_t lineStart() const { return lineStart_; }
+  // Where the current line lies, its start known at once, the rest once it is finished.
+  const LinePlace& line() const { return line_; }
   // Whether the current line was closed by a line end (false for a last line that the file or
   // a Ctrl-Z ended); known once the line is finished.
-  bool lastLineEnded() const { return lineEnded_; }
+  bool lastLineEnded() const { return line_.end > line_.textEnd; }
   // The offset of the Ctrl-Z that ended the reading; none while it has not ended at one.
   std::optional<std::uint64_t> endMarkAt() const { return endMark_; }
   // The style decided by the first line end seen so far (crlf until one is seen).
@@ -90,7 +96,7 @@ class LineReader {
   template <class Take>
   bool scan(std::size_t room, const Take& take);
   std::size_t firstStop(std::size_t from) const;
-  void endLine();
+  void endLine(std::size_t stop);
   bool fill();
   std::uint64_t offsetOf(std::size_t index) const { return bufferOffset_ + index; }
   std::string_view bytes(std::size_t from, std::size_t length) const {
@@ -109,15 +115,11 @@ class LineReader {
   std::optional<LineStyle> style_;
   std::optional<std::uint64_t> endMark_;
 
-  // The current line: where it starts in the file and in the buffer, how much of it nextStart()
-  // gave, whether its start stays in the buffer while it is being read, whether it holds text,
-  // whether a line end closed it, and whether its rest is still to be read.
-  std::uint64_t lineStart_ = 0;
+  // The current line: where it lies, where it starts in the buffer, whether that start stays in
+  // the buffer while it is being read, and whether its rest is still to be read.
+  LinePlace line_;
   std::size_t heldAt_ = 0;
-  std::size_t startLength_ = 0;
   bool holding_ = false;
-  bool lineHasText_ = false;
-  bool lineEnded_ = false;
   bool lineOpen_ = false;
 };
 

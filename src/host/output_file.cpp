@@ -109,7 +109,9 @@ void OutputFile::copy(std::string_view text) {
   // Kept across flushes: the buffer grows once, not by doubling through every list.
   if (copyBuffer_.capacity() < copyChunk) copyBuffer_.reserve(copyChunk);
   copyBuffer_.append(text);
-  if (copyBuffer_.size() >= copyChunk) static_cast<void>(flushCopied());
+  if (copyBuffer_.size() >= copyChunk) {
+    static_cast<void>(flushCopied());  // its failure shows in sync() and close()
+  }
 }
 
 Done OutputFile::cutTo(std::uint64_t size) {

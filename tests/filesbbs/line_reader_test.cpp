@@ -31,22 +31,6 @@ struct LineCase {
   bool lastEnded;
 };
 
-// Where each line starts: after the end of the one before.
-std::vector<std::uint64_t> startsOf(const LineCase& c) {
-  std::vector<std::uint64_t> starts;
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < c.lines.size(); ++i) {
-    starts.push_back(at);
-    at += c.lines[i].size();
-    if (at < c.bytes.size() && c.bytes[at] == '\r') ++at;
-    if (at < c.bytes.size() && c.bytes[at] == '\n' &&
-        (c.style == LineStyle::lf || (at > 0 && c.bytes[at - 1] == '\r'))) {
-      ++at;
-    }
-  }
-  return starts;
-}
-
 void PrintTo(const LineCase& c, std::ostream* out) {
   *out << c.label;
 }
@@ -59,16 +43,13 @@ TEST_P(LineReaderTest, ReadsLinesInTheStyleOfTheFirstLineEnd) {
   LineReader reader(dir / "list");
   ASSERT_TRUE(reader.status());
   std::vector<std::string> lines;
-  std::vector<std::uint64_t> starts;
   std::string line;
   bool lastEnded = false;
   while (reader.next(line)) {
     lines.push_back(line);
-    starts.push_back(reader.lineStart());
     lastEnded = reader.lastLineEnded();
   }
   EXPECT_EQ(lines, GetParam().lines);
-  EXPECT_EQ(starts, startsOf(GetParam()));
   EXPECT_EQ(reader.style(), GetParam().style);
   EXPECT_EQ(lastEnded, GetParam().lastEnded);
   const std::size_t mark = GetParam().bytes.find('\x1A');
@@ -78,19 +59,29 @@ TEST_P(LineReaderTest, ReadsLinesInTheStyleOfTheFirstLineEnd) {
   EXPECT_FALSE(reader.next(line));
 }
 
-// A line's start as a view, then its whole text handed on in pieces, across the buffer's ends:
-// what a rewrite copies of a kept line, never held whole.
-TEST_P(LineReaderTest, HandsEachLinesStartAndThenItsWholeText) {
+// Each line's start as a view, and where the whole line lies in the file: its text, then its
+// line end (none at the file's end or a Ctrl-Z), the next line right after it. Across the
+// buffer's ends too: what a rewrite copies of a kept line, which is never held whole.
+TEST_P(LineReaderTest, TellsWhereEachLineLies) {
   ScratchDir dir;
-  writeFile(dir / "list", GetParam().bytes);
+  const std::string& bytes = GetParam().bytes;
+  writeFile(dir / "list", bytes);
   LineReader reader(dir / "list");
   std::vector<std::string> lines;
+  std::uint64_t next = 0;
   while (const std::optional<std::string_view> start = reader.nextStart(5)) {
     const std::string shown(*start);
-    std::string text;
-    reader.finishLine([&](std::string_view piece) { text += piece; });
+    reader.finishLine();
+    const LinePlace& place = reader.line();
+    EXPECT_EQ(place.start, next);
+    const std::string text = bytes.substr(place.start, place.textEnd - place.start);
+    const std::string end = bytes.substr(place.textEnd, place.end - place.textEnd);
     EXPECT_EQ(shown, text.substr(0, 5));
+    EXPECT_TRUE(end.empty() || end == "\r" || end == "\n" || end == "\r\n") << end;
+    EXPECT_EQ(place.styledEnd, end == lineEnd(GetParam().style));
+    EXPECT_EQ(reader.lastLineEnded(), !end.empty());
     lines.push_back(text);
+    next = place.end;
   }
   EXPECT_EQ(lines, GetParam().lines);
   EXPECT_TRUE(reader.status());

@@ -43,11 +43,8 @@ class OpenedList {
     if (!opened) return opened.failure();
     writer_ = std::move(*opened);
     while (const auto start = writer_->reading().nextStart(Text::limit)) {
-      if (!drops || !drops(*start)) {
-        writer_->keep();
-      } else if (FileDone dropped = writer_->drop(); !dropped) {
-        return dropped;
-      }
+      FileDone decided = drops && drops(*start) ? writer_->drop() : writer_->keep();
+      if (!decided) return decided;
     }
     return writer_->linesRead();
   }

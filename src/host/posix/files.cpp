@@ -47,8 +47,7 @@ Result<int> openFile(const native::AtPath& file, int flags) {
   return fd;
 }
 
-// Read and write: a rewritten list goes on as the list, and its end may be read for an append.
-constexpr int createFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
+constexpr int createFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
 
 // Tried first without looking: mostly nothing stands at the name.
 Result<int> createAt(const native::AtPath& file) {
@@ -65,7 +64,7 @@ Result<int> createAt(const native::AtPath& file) {
 }
 
 Result<int> openExistingAt(const native::AtPath& file) {
-  constexpr int flags = O_RDWR | O_NOFOLLOW;
+  constexpr int flags = O_WRONLY | O_NOFOLLOW;
   Result<int> fd = openFile(file, flags | O_NONBLOCK);
   if (!fd) return fd.failure();
   struct stat status;

@@ -216,8 +216,8 @@ Done deleteFile(const Directory& directory, std::string_view name) {
   return removeFile(win32::pathIn(directory, name));
 }
 
-// One rename over the target, written through: the list is the old one or the new one, never
-// none. The new list takes the old one's attributes; a read-only target is refused.
+// One rename over the target, written through: the file is the old one or the new one, never
+// none. The new file takes the old one's attributes; a read-only target is refused.
 Done replaceFile(const Directory& directory, std::string_view replacement,
                  std::string_view target) {
   const std::string from = win32::pathIn(directory, replacement);
