@@ -18,11 +18,7 @@ constexpr std::size_t searchWindow = 256;
 
 }  // namespace
 
-LineReader::LineReader(std::string_view path, host::Opening opening)
-    : LineReader(host::InputFile::open(path, opening), {}) {}
-
-LineReader::LineReader(const host::Directory& directory, std::string_view name)
-    : LineReader(host::InputFile::open(directory, name), {}) {}
+LineReader::LineReader(std::string_view path) : LineReader(host::InputFile::open(path), {}) {}
 
 LineReader::LineReader(Result<int> opened, LineLimits limits)
     : LineReader(opened ? Result<host::InputFile>(host::InputFile(*opened))

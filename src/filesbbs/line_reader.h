@@ -12,7 +12,6 @@
 #include <string_view>
 
 #include "base/result.h"
-#include "host/directory.h"
 #include "host/reading.h"
 
 namespace kavren {
@@ -51,9 +50,7 @@ struct LineLimits {
 // and the rest after it, so that a line of any length is never held whole.
 class LineReader {
  public:
-  explicit LineReader(std::string_view path, host::Opening opening = host::Opening::anyFile);
-  // Reads the file under `name` in the directory (its name on disk) as Opening::regularFile.
-  LineReader(const host::Directory& directory, std::string_view name);
+  explicit LineReader(std::string_view path);
   // Reads a file opened already (by its host descriptor), or fails with the open's failure.
   LineReader(Result<int> opened, LineLimits limits);
   // Reads bytes held in memory (an archive's member) as the file they would be.

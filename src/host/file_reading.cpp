@@ -45,8 +45,8 @@ unsigned char ByteStream::refill() {
   return buffer_[0];
 }
 
-Result<InputFile> InputFile::open(std::string_view path, Opening opening) {
-  Result<int> fd = native::openForReading(path, opening);
+Result<InputFile> InputFile::open(std::string_view path) {
+  Result<int> fd = native::openForReading(path);
   if (!fd) return fd.failure();
   return InputFile(*fd);
 }
@@ -70,11 +70,6 @@ Result<std::size_t> InputFile::readAt(unsigned char* buffer, std::size_t size,
   if (fd_ < 0) return Failure{EBADF};
   native::checkInterrupt();
   return native::readAt(fd_, buffer, size, offset);
-}
-
-Result<std::uint64_t> InputFile::size() const {
-  if (fd_ < 0) return Failure{EBADF};
-  return native::fileSize(fd_);
 }
 
 void InputFile::close() {

@@ -63,7 +63,7 @@ enum class Opening { anyFile, regularFile };
 class InputFile {
  public:
   // Fails with the open's error number: ENOENT when nothing, or a directory, stands at the path.
-  static Result<InputFile> open(std::string_view path, Opening opening = Opening::anyFile);
+  static Result<InputFile> open(std::string_view path);
   // The file under `name` in the directory (its name on disk), as Opening::regularFile.
   static Result<InputFile> open(const Directory& directory, std::string_view name);
   // Takes a file opened already, by its host descriptor.
@@ -76,7 +76,6 @@ class InputFile {
 
   // Up to `size` bytes from the offset; 0 at the end. EBADF once closed.
   Result<std::size_t> readAt(unsigned char* buffer, std::size_t size, std::uint64_t offset) const;
-  Result<std::uint64_t> size() const;
   // Lets the file go now: Windows may refuse to replace a file that is open.
   void close();
 
