@@ -21,7 +21,8 @@ if(KAVREN_TESTS)
   # POSIX path), and the Win32 half's own.
   file(GLOB win32_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/host/win32/*_test.cpp)
   set(portable_tests ${test_sources})
-  list(FILTER portable_tests INCLUDE REGEX "/tests/(base|config|intake|run)/|/host/reading_test")
+  list(FILTER portable_tests INCLUDE REGEX
+       "/tests/(base|config|intake|run)/|/host/reading_test|/filesbbs/line_reader_test")
   list(FILTER portable_tests EXCLUDE REGEX "/example_settings_test\\.cpp$")
   set(test_support ${PROJECT_SOURCE_DIR}/tests/support/scratch.cpp)
   set(gtest_main gtest_windows)

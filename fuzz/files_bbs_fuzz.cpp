@@ -10,16 +10,15 @@
 #include <string_view>
 #include <vector>
 
-#include "filesbbs/entry_name.h"
 #include "area/entry_writer.h"
+#include "filesbbs/entry_name.h"
+#include "filesbbs/line_reader.h"
 #include "fuzz_support.h"
 #include "host/native.h"
-#include "host/reading.h"
 
 namespace kavren {
 namespace {
 
-constexpr char ctrlZ = 26;
 constexpr std::size_t chunk = std::size_t{64} * 1024;
 
 struct Line {
@@ -30,7 +29,7 @@ struct Line {
 
 struct Reading {
   std::vector<Line> lines;
-  host::LineStyle style = host::LineStyle::crlf;
+  LineStyle style = LineStyle::crlf;
   friend bool operator==(const Reading&, const Reading&) = default;
 };
 
@@ -38,13 +37,13 @@ struct Reading {
 // (then a lone LF is text) or a lone LF (then CR, LF and CR LF all end lines); one LF after a
 // CR belongs to it. A last line without its end counts only when it holds something.
 Reading modelReading(std::string_view bytes) {
-  bytes = bytes.substr(0, bytes.find(ctrlZ));
+  bytes = bytes.substr(0, bytes.find(static_cast<char>(ctrlZ)));
   Reading reading;
   bool styleKnown = false;
   std::string line;
   std::size_t at = 0;
   while (at < bytes.size()) {
-    const bool lineFeedEnds = !styleKnown || reading.style == host::LineStyle::lf;
+    const bool lineFeedEnds = !styleKnown || reading.style == LineStyle::lf;
     const std::size_t end = bytes.find_first_of(lineFeedEnds ? "\r\n" : "\r", at);
     line.append(bytes.substr(at, end - at));
     if (end == std::string_view::npos) break;
@@ -52,7 +51,7 @@ Reading modelReading(std::string_view bytes) {
     at = end + 1;
     if (!styleKnown) {
       styleKnown = true;
-      reading.style = c == '\r' ? host::LineStyle::crlf : host::LineStyle::lf;
+      reading.style = c == '\r' ? LineStyle::crlf : LineStyle::lf;
     }
     if (c == '\r' && at < bytes.size() && bytes[at] == '\n') ++at;
     reading.lines.push_back({line, true});
@@ -63,13 +62,13 @@ Reading modelReading(std::string_view bytes) {
 }
 
 // What the reader gives within the limits: the lines of the file's first bytes, each cut.
-Reading modelLimitedReading(std::string_view bytes, const host::LineLimits& limits) {
+Reading modelLimitedReading(std::string_view bytes, const LineLimits& limits) {
   Reading reading = modelReading(bytes.substr(0, limits.fileBytes));
   for (Line& line : reading.lines) line.text = line.text.substr(0, limits.lineLength);
   return reading;
 }
 
-Reading readLines(host::LineReader& reader) {
+Reading readLines(LineReader& reader) {
   FUZZ_CHECK(reader.status());
   Reading reading;
   std::string line;
@@ -108,11 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 0 && data[0] >= 128) bytes.insert(0, chunk - (data[0] - 128), 'P');
   fuzz::writeInput("FILES.BBS", reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 
-  host::LineReader whole("D:\\FILES.BBS");
+  LineReader whole("D:\\FILES.BBS");
   const Reading read = readLines(whole);
   FUZZ_CHECK(read == modelReading(bytes));
-  constexpr host::LineLimits descriptionLimits{Text::limit, chunk};
-  host::LineReader limited(host::native::openForReading("D:\\FILES.BBS"), descriptionLimits);
+  constexpr LineLimits descriptionLimits{Text::limit, chunk};
+  LineReader limited(host::native::openForReading("D:\\FILES.BBS"), descriptionLimits);
   FUZZ_CHECK(readLines(limited) == modelLimitedReading(bytes, descriptionLimits));
   for (const Line& line : read.lines) checkEntryName(line.text);
   return 0;

@@ -10,7 +10,8 @@
 #   scripts/install-deps.sh test     all that scripts/test.sh runs: the build's packages, every
 #                                    archiver of the example list, clang with libFuzzer,
 #                                    mingw-w64 and wine, the manual page's checkers, the Debian
-#                                    packaging with lintian, and systemd for systemd-analyze
+#                                    packaging with lintian, systemd for systemd-analyze, and
+#                                    strace for the order of the syncs to disk
 #
 # While another apt-get or dpkg holds its lock (a fresh machine may still be installing), it
 # waits.
@@ -21,7 +22,7 @@ build=("${demo[@]}" libgtest-dev)
 test=("${build[@]}" clang libclang-rt-dev clang-tidy
   p7zip-full arj unar bzip2 xz-utils tar gzip zstd gcab genisoimage
   g++-mingw-w64-x86-64-posix wine wine64
-  mandoc groff-base dpkg-dev file lintian systemd)
+  mandoc groff-base dpkg-dev file lintian systemd strace)
 # The small profiles take only what they name; the test profile keeps the recommended packages
 # that the Windows tests under wine have been run with.
 case ${1:-} in

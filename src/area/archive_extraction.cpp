@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "filesbbs/line_reader.h"
 #include "host/archive_reading.h"
 #include "host/paths.h"
 #include "host/process.h"
-#include "host/reading.h"
 #include "host/runtime.h"
 #include "host/scratch_directory.h"
 
@@ -20,11 +20,11 @@ constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 // Ten lines of 45 characters by convention: far more than any real one, and never the size of
 // an archive's bomb.
-constexpr host::LineLimits descriptionLimits{.lineLength = Text::limit,
-                                             .fileBytes = std::uint64_t{64} * 1024};
+constexpr LineLimits descriptionLimits{.lineLength = Text::limit,
+                                       .fileBytes = std::uint64_t{64} * 1024};
 
 // The first line, with room for an editor's UTF-8 mark before its text.
-bool firstLine(host::LineReader& reader, std::string& line) {
+bool firstLine(LineReader& reader, std::string& line) {
   const std::optional<std::string_view> start =
       reader.nextStart(Text::limit + byteOrderMark.size());
   if (start) line.assign(*start);
@@ -32,7 +32,7 @@ bool firstLine(host::LineReader& reader, std::string& line) {
 }
 
 // An editor's UTF-8 mark before the first line is no text of the description.
-void readDescription(host::LineReader& reader, DescriptionLines& lines, std::size_t wanted) {
+void readDescription(LineReader& reader, DescriptionLines& lines, std::size_t wanted) {
   std::string line;
   bool first = true;
   while (lines.count() < wanted && (first ? firstLine(reader, line) : reader.next(line))) {
@@ -63,7 +63,7 @@ Extraction readBuiltIn(std::string_view hostPath, DescriptionLines& lines, std::
   if (!member) {
     host::writeLine(tooLarge(member.failure(), timeLimit));
   } else if (*member) {
-    host::LineReader reader(std::string_view(**member), descriptionLimits);
+    LineReader reader(std::string_view(**member), descriptionLimits);
     readDescription(reader, lines, wanted);
   }
   return std::monostate{};
@@ -93,7 +93,7 @@ Extraction runArchiver(const ArchiverRecord& archiver, std::string_view hostPath
   } else if (host::commandNotFound(ran->exitStatus)) {
     return HeldBack{"Archiver " + std::string(commandProgram(archiver.command)) + " not found"};
   } else {
-    host::LineReader reader((*scratch)->openPlainFile(descriptionFile), descriptionLimits);
+    LineReader reader((*scratch)->openPlainFile(descriptionFile), descriptionLimits);
     readDescription(reader, lines, wanted);
   }
   return std::monostate{};

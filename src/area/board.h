@@ -1,10 +1,9 @@
 #pragma once
 
 #include "base/shortfalls.h"
+#include "config/board_lists.h"
 #include "config/settings.h"
 #include "intake/description_list.h"
-#include "config/board_lists.h"
-#include "host/files.h"
 
 namespace kavren {
 
@@ -16,7 +15,6 @@ struct Board {
   DescriptionList& tics;
   DescriptionList& dscs;
   Shortfalls& shortfalls;
-  host::ReplacedDirectories& replaced;  // the directories of the lists the pass replaced
 };
 
 }  // namespace kavren

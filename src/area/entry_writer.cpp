@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "filesbbs/entry_name.h"
 #include "base/failure.h"
+#include "filesbbs/entry_name.h"
 #include "host/build_rules.h"
 #include "host/runtime.h"
 
@@ -77,52 +77,7 @@ std::string entryText(std::string_view head, const DescriptionLines& lines,
   return entry;
 }
 
-// A temporary list that could not be filled is removed: the list stays as it was.
-Done abandoned(std::unique_ptr<host::OutputFile>& file, const Text& temp, Failure why) {
-  file.reset();
-  static_cast<void>(host::deleteFile(temp));
-  return why;
-}
-
 }  // namespace
-
-EntryList::EntryList(std::unique_ptr<host::OutputFile> file, host::LineStyle style,
-                     bool lastLineOpen)
-    : file_(std::move(file)), style_(style), lastLineOpen_(lastLineOpen) {}
-
-EntryList::EntryList(Splice splice, host::LineStyle style, bool lastLineOpen)
-    : splice_(std::move(splice)), style_(style), lastLineOpen_(lastLineOpen) {}
-
-Done EntryList::startSplice() {
-  auto created = host::OutputFile::create(splice_->temp);
-  if (!created) return created.failure();
-  file_ = std::move(*created);
-  if (Done copied = file_->copyFrom(splice_->list, 0, splice_->at); !copied) {
-    return abandoned(file_, splice_->temp, copied.failure());
-  }
-  return done();
-}
-
-Done EntryList::finish(host::ReplacedDirectories& replaced) {
-  if (!splice_ || !file_) return done();
-  Done ended = file_->copyFrom(splice_->list, splice_->at);
-  if (ended) ended = file_->finish();
-  if (ended) ended = host::replaceFile(splice_->temp, splice_->list, replaced);
-  if (!ended) return abandoned(file_, splice_->temp, ended.failure());
-  file_.reset();
-  return done();
-}
-
-Done EntryList::write(std::string_view entry) {
-  if (!file_) {
-    if (Done started = startSplice(); !started) return started;
-  }
-  const std::string bytes =
-      (lastLineOpen_ ? std::string(lineEnd()) : std::string()) + std::string(entry);
-  Done written = file_->write(bytes);
-  if (written) lastLineOpen_ = false;
-  return written;
-}
 
 std::string nameColumn(std::string_view name) {
   std::string column(name);
@@ -130,7 +85,8 @@ std::string nameColumn(std::string_view name) {
   return column;
 }
 
-Text writeEntry(const NewFile& file, const Board& board, EntryList& list, DescriptionLines& lines) {
+Text writeEntry(const NewFile& file, const Board& board, FilesBbsWriter& list,
+                DescriptionLines& lines) {
   lines.clear();
   const host::PathParts parts = host::splitPath(file.path);
   const Text fileName = parts.name + parts.extension;

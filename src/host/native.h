@@ -80,8 +80,6 @@ Result<int> openExisting(const std::string& hostPath);
 // The same for the file under `name` in the directory (its name on disk).
 Result<int> createInDirectory(const Directory& directory, std::string_view name);
 Result<int> openExistingInDirectory(const Directory& directory, std::string_view name);
-// Closes the file (`fd` becomes -1) where the host cannot rename a file that is open.
-void closeBeforeRename(int& fd);
 Result<std::uint64_t> fileSize(int fd);
 // One system call each: a read or write at the offset, of up to all of the bytes.
 Result<std::size_t> readAt(int fd, unsigned char* buffer, std::size_t size, std::uint64_t offset);

@@ -86,17 +86,13 @@ int runProgram(const CompanionFiles& companions) {
   std::optional<StartPlace> start;
   if (!temp.empty()) start = moveToTemp(temp);
 
-  // Flushed before an announcement goes, so that no description is lost with its list's
-  // rename; on an early end, as it goes.
-  host::ReplacedDirectories replaced;
-  Board board{settings, areas, archivers, tics, dscs, shortfalls, replaced};
+  Board board{settings, areas, archivers, tics, dscs, shortfalls};
   for (const auto& [area, unused] : areas) {
     if (const FileDone processed = processArea(area, board); !processed) {
       host::writeErrorLine(failureLine(processed.failure()));
       return endWith(endedEarlyStatus, shortfalls);
     }
   }
-  replaced.flush();
 
   if (deletes(settings.killTics) && !settings.ticDir.empty()) {
     deleteTicFiles(settings.ticDir, settings.killTics, tics);

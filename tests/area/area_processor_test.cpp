@@ -78,8 +78,8 @@ class AreaProcessorTest : public ::testing::Test {
   testing::TestBoard board;
 };
 
-// A large area, whose list spans many of the reader's pieces: entries on both sides of a piece's
-// end stay or go as in a small area.
+// An area of many entries, its list longer than the reader's buffer: entries on both sides of
+// the reader's pieces stay or go as in a small area.
 TEST_F(AreaProcessorTest, LargeAreaKeepsAndDropsItsEntriesAsASmallOne) {
   board.settings.killMissed = true;
   board.settings.logSkipped = false;
@@ -89,7 +89,8 @@ TEST_F(AreaProcessorTest, LargeAreaKeepsAndDropsItsEntriesAsASmallOne) {
   for (int i = 0; i < 24000; ++i) {
     const std::string number = std::to_string(i);
     const std::string name = std::string("F").append(number).append(".ZIP");
-    const std::string lines = name + "  file " + number + "\r\n   | its second line\r\n";
+    const std::string lines =
+        std::string(name).append("  file ").append(number).append("\r\n   | its second line\r\n");
     list += lines;
     if (i % 997 == 0) {
       screen.push_back(missing(name));

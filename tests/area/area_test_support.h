@@ -24,8 +24,7 @@ struct TestBoard {
   DescriptionList tics;
   DescriptionList dscs;
   Shortfalls shortfalls;
-  host::ReplacedDirectories replaced;
-  Board board{settings, areas, archivers, tics, dscs, shortfalls, replaced};
+  Board board{settings, areas, archivers, tics, dscs, shortfalls};
 
   void addArchiver(const std::string& extension, const std::string& command) {
     archivers.append({Text(extension), Text(command)});

@@ -2,6 +2,7 @@
 
 #include "area/entry_writer.h"
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -9,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "area/area_test_support.h"
-#include "host/result_support.h"
+#include "filesbbs/opened_list.h"
 
 namespace kavren {
 namespace {
@@ -19,18 +20,21 @@ using testing::writeFile;
 
 class EntryWriterTest : public ::testing::Test {
  protected:
-  // Writes the entry of area/NAME (with these bytes) into a fresh list; returns the list.
+  // Writes the entry of area/NAME (with these bytes) into the list, a fresh one unless given;
+  // returns the list.
   std::string entryOf(const std::string& name, const std::string& bytes = "",
-                      host::LineStyle style = host::LineStyle::crlf,
-                      bool lastLineOpen = false) {
+                      const std::string& list = "") {
+    std::filesystem::remove(scratch.path("area/FILES.BBS"));
+    if (!list.empty()) writeFile(scratch.path("area/FILES.BBS"), list);
     writeFile(scratch.path("area/" + name), bytes);
-    EntryList list(
-        testing::openedFile(host::OutputFile::create(scratch.path("area/FILES.BBS"))), style,
-        lastLineOpen);
-    const NewFile file{Text(scratch.path("area") + "\\" + name), scratch.path("area/" + name),
-                       Text(name)};
-    shown = writeEntry(file, board.board, list, lines).str();
+    testing::OpenedList opened(scratch.path("area"), board.shortfalls);
+    EXPECT_TRUE(opened.status());
+    shown = writeEntry(newFile(name), board.board, opened.writer(), lines).str();
+    EXPECT_TRUE(opened.writer().finish());
     return readFile(scratch.path("area/FILES.BBS"));
+  }
+  NewFile newFile(const std::string& name) const {
+    return {Text(scratch.path("area") + "\\" + name), scratch.path("area/" + name), Text(name)};
   }
 
   testing::WorkingScratch scratch;
@@ -155,18 +159,17 @@ TEST_F(EntryWriterTest, LongNameStaysWholeAndItsExtensionSelects) {
 
 TEST_F(EntryWriterTest, WritesInTheListStyleAndEndsAnOpenLastLineFirst) {
   board.addArchiver("ZIP", "cp");
-  EXPECT_EQ(entryOf("FOO.ZIP", "a\r\nb\r\n", host::LineStyle::lf, true),
-            "\nFOO.ZIP      [00] a\n" + std::string(36, ' ') + "b\n");
+  EXPECT_EQ(entryOf("FOO.ZIP", "a\r\nb\r\n", "OLD.ZIP\nopen"),
+            "OLD.ZIP\nopen\nFOO.ZIP      [00] a\n" + std::string(36, ' ') + "b\n");
 }
 
 TEST_F(EntryWriterTest, OpenLastLineIsEndedOnceBeforeTheFirstEntry) {
   writeFile(scratch.path("area/FILES.BBS"), "OLD.ZIP  open");
-  EntryList list(testing::openedFile(host::OutputFile::append(scratch.path("area/FILES.BBS"))),
-                 host::LineStyle::crlf, true);
+  testing::OpenedList opened(scratch.path("area"), board.shortfalls);
+  ASSERT_TRUE(opened.status());
   for (const std::string name : {"A.ZIP", "B.ZIP"}) {
     writeFile(scratch.path("area/" + name), "");
-    writeEntry({Text(scratch.path("area") + "\\" + name), scratch.path("area/" + name), Text(name)},
-               board.board, list, lines);
+    writeEntry(newFile(name), board.board, opened.writer(), lines);
   }
   EXPECT_EQ(readFile(scratch.path("area/FILES.BBS")),
             "OLD.ZIP  open\r\nA.ZIP        [00] No description found\r\n"
@@ -174,15 +177,20 @@ TEST_F(EntryWriterTest, OpenLastLineIsEndedOnceBeforeTheFirstEntry) {
 }
 
 TEST_F(EntryWriterTest, EntryThatCannotBeWrittenIsShownSo) {
-  // A spliced list whose temporary list cannot be made.
-  writeFile(scratch.path("area/FILES.BBS"), "OLD.ZIP  old\r\n\x1a");
-  EntryList list(Splice{Text(scratch.path("area/FILES.BBS")), Text(scratch.path("none/TMP")), 14},
-                 host::LineStyle::crlf, false);
-  EXPECT_EQ(
-      writeEntry({"\\DEV\\FOO.ZIP", "/dev/FOO.ZIP", "FOO.ZIP"}, board.board, list, lines).str(),
-      "Entry could not be written");
-  EXPECT_TRUE(list.finish(board.replaced));
-  EXPECT_EQ(readFile(scratch.path("area/FILES.BBS")), "OLD.ZIP  old\r\n\x1a");
+  // Entries that go in front of the Ctrl-Z, through a temporary list that cannot be made.
+  const std::string list = "OLD.ZIP  old\r\n\x1a" + std::string(200, 't');
+  writeFile(scratch.path("area/FILES.BBS"), list);
+  testing::makeDirectories(scratch.path("area/$KAVREN$.TMP"));
+  writeFile(scratch.path("area/FOO.ZIP"), "");
+  testing::OpenedList opened(scratch.path("area"), board.shortfalls);
+  ASSERT_TRUE(opened.status());
+  EXPECT_EQ(writeEntry(newFile("FOO.ZIP"), board.board, opened.writer(), lines).str(),
+            "Entry could not be written");
+  EXPECT_EQ(board.shortfalls.lines(),
+            std::vector<std::string>{"Error : " + scratch.path("area/FOO.ZIP") +
+                                     " cannot be entered in FILES.BBS: Is a directory"});
+  EXPECT_TRUE(opened.writer().finish());
+  EXPECT_EQ(readFile(scratch.path("area/FILES.BBS")), list);
 }
 
 }  // namespace

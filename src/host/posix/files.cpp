@@ -1,19 +1,14 @@
 // Writing, replacing and deleting files. The owner write bit stands for the read-only
 // attribute and is checked here, since root may write any file.
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <optional>
-#include <vector>
 
 #include "host/files.h"
 #include "host/native.h"
-#include "host/directory_listing.h"
 #include "host/paths.h"
 #include "host/posix/posix_host.h"
 
@@ -45,22 +40,6 @@ Done systemCall(int result) {
   return done();
 }
 
-std::string directoryOf(const std::string& host) {
-  return host.substr(0, host.rfind('/'));
-}
-
-// The names in the directory equal to `name` ignoring case, read from the directory itself.
-std::vector<std::string> spellingsIn(const std::string& host, std::string_view name) {
-  std::vector<std::string> spellings;
-  if (DIR* stream = host.empty() ? nullptr : opendir(host.c_str())) {
-    while (const dirent* entry = readdir(stream)) {
-      if (equalIgnoringCase(entry->d_name, name)) spellings.emplace_back(entry->d_name);
-    }
-    closedir(stream);
-  }
-  return spellings;
-}
-
 Result<int> openFile(const native::AtPath& file, int flags) {
   const int fd = native::retryInterrupted(
       [&] { return openat(file.at, file.path.c_str(), flags | O_CLOEXEC, 0666); });
@@ -68,8 +47,7 @@ Result<int> openFile(const native::AtPath& file, int flags) {
   return fd;
 }
 
-// Read and write: a rewritten list goes on as the list, and its end may be read for an append.
-constexpr int createFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
+constexpr int createFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
 
 // Tried first without looking: mostly nothing stands at the name.
 Result<int> createAt(const native::AtPath& file) {
@@ -86,7 +64,7 @@ Result<int> createAt(const native::AtPath& file) {
 }
 
 Result<int> openExistingAt(const native::AtPath& file) {
-  constexpr int flags = O_RDWR | O_NOFOLLOW;
+  constexpr int flags = O_WRONLY | O_NOFOLLOW;
   Result<int> fd = openFile(file, flags | O_NONBLOCK);
   if (!fd) return fd.failure();
   struct stat status;
@@ -101,10 +79,8 @@ Result<int> openExistingAt(const native::AtPath& file) {
   return fd;
 }
 
-// Replaces the target by the replacement, both in the directory of `directory` (host path),
-// which is to be flushed after the rename.
-Done replaceAt(const native::AtPath& replacement, const native::AtPath& target,
-               const std::string& directory, ReplacedDirectories& replaced) {
+// Replaces the target by the replacement.
+Done replaceAt(const native::AtPath& replacement, const native::AtPath& target) {
   const std::optional<struct stat> status = statusOf(target);
   if (status) {
     if (Done allowed = writable(*status); !allowed) return allowed;
@@ -127,13 +103,8 @@ Done replaceAt(const native::AtPath& replacement, const native::AtPath& target,
       }
     }
   }
-  if (Done renamed = systemCall(
-          renameat(replacement.at, replacement.path.c_str(), target.at, target.path.c_str()));
-      !renamed) {
-    return renamed;
-  }
-  replaced.add(directory);
-  return done();
+  return systemCall(
+      renameat(replacement.at, replacement.path.c_str(), target.at, target.path.c_str()));
 }
 
 }  // namespace
@@ -172,9 +143,6 @@ Result<int> openExisting(const std::string& hostPath) {
 Result<int> openExistingInDirectory(const Directory& directory, std::string_view name) {
   return openExistingAt(inDirectory(directory, name));
 }
-
-// A descriptor follows its file through a rename.
-void closeBeforeRename(int& /*fd*/) {}
 
 Result<std::uint64_t> fileSize(int fd) {
   struct stat status;
@@ -220,71 +188,28 @@ Done deleteFile(std::string_view path) {
   return native::deleteFileAt(AT_FDCWD, host);
 }
 
-Result<ListPlace, FileStep> placeList(const DirectoryListing& listing, std::string_view name) {
-  const std::string& host = listing.hostDirectory();
-  std::optional<std::vector<std::string>> known = listing.storedSpellings(name);
-  const std::vector<std::string> spellings = known ? std::move(*known) : spellingsIn(host, name);
-  if (spellings.empty()) return ListPlace{native::joinHost(host, name)};
-  if (spellings.size() > 1) return FileStep::ambiguous;
-  const std::string path = native::joinHost(host, spellings.front());
-  struct stat status;
-  if (lstat(path.c_str(), &status) != 0) return ListPlace{path};
-  if (S_ISREG(status.st_mode)) return ListPlace{path, true};
-  if (!S_ISLNK(status.st_mode)) return FileStep::notRegular;
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return FileStep::linkNowhere;
-  ListPlace target{resolved, true, true};
-  std::free(resolved);
-  if (stat(target.hostPath.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    return FileStep::notRegular;
-  }
-  return target;
-}
-
-bool sameDirectory(std::string_view first, std::string_view second) {
-  struct stat one;
-  struct stat other;
-  const std::string firstHost = hostPath(first);
-  const std::string secondHost = hostPath(second);
-  return !firstHost.empty() && !secondHost.empty() && stat(firstHost.c_str(), &one) == 0 &&
-         stat(secondHost.c_str(), &other) == 0 && S_ISDIR(one.st_mode) &&
-         one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
-Done replaceFile(std::string_view replacement, std::string_view target,
-                 ReplacedDirectories& replaced) {
-  std::string from = hostPath(replacement);
-  std::string to = hostPath(target);
-  if (from.empty() || to.empty()) return Failure{ENOENT};
-  const std::string directory = directoryOf(to);
-  return replaceAt(native::atPath(std::move(from)), native::atPath(std::move(to)), directory, replaced);
-}
-
-Done replaceFile(const Directory& directory, std::string_view replacement, std::string_view target,
-                 ReplacedDirectories& replaced) {
+Done deleteFile(const Directory& directory, std::string_view name) {
   if (directory.hostPath().empty()) return Failure{ENOENT};
-  return replaceAt(native::inDirectory(directory, replacement), native::inDirectory(directory, target),
-                   directory.hostPath(), replaced);
+  const native::AtPath file = native::inDirectory(directory, name);
+  return native::deleteFileAt(file.at, file.path);
 }
 
-// Once for each file system that holds a replaced directory, a flush of all it holds: a flush
-// of each directory waits for the disk once per area. A directory that is gone since has
-// nothing left to flush.
-void ReplacedDirectories::flush() {
-  std::vector<dev_t> flushed;
-  for (const std::string& directory : pending_) {
-    const char* path = directory.empty() ? "/" : directory.c_str();
-    struct stat status;
-    if (stat(path, &status) != 0 || std::ranges::find(flushed, status.st_dev) != flushed.end()) {
-      continue;
-    }
-    flushed.push_back(status.st_dev);
-    const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) continue;
-    syncfs(fd);
-    close(fd);
-  }
-  pending_.clear();
+Done replaceFile(const Directory& directory, std::string_view replacement,
+                 std::string_view target) {
+  if (directory.hostPath().empty()) return Failure{ENOENT};
+  return replaceAt(native::inDirectory(directory, replacement),
+                   native::inDirectory(directory, target));
+}
+
+Done syncDirectory(const Directory& directory) {
+  if (native::previewing()) return done();
+  if (directory.handle() >= 0) return systemCall(fsync(static_cast<int>(directory.handle())));
+  const int fd = native::retryInterrupted(
+      [&] { return open(directory.hostPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (fd < 0) return Failure{errno};
+  Done synced = systemCall(fsync(fd));
+  close(fd);
+  return synced;
 }
 
 }  // namespace kavren::host

@@ -9,7 +9,6 @@
 
 #include "host/files.h"
 #include "host/native.h"
-#include "host/directory_listing.h"
 #include "host/paths.h"
 #include "host/win32/win32_host.h"
 
@@ -44,7 +43,9 @@ Done systemCall(BOOL succeeded) {
 }
 
 Done removeFile(const std::string& host) {
-  if (Done allowed = writable(win32::attributesOf(host)); !allowed) return allowed;
+  if (Done allowed = writable(win32::attributesOf(host)); !allowed || native::previewing()) {
+    return allowed;
+  }
   return systemCall(DeleteFileA(host.c_str()));
 }
 
@@ -166,12 +167,6 @@ Result<int> openExistingInDirectory(const Directory& directory, std::string_view
   return openExisting(win32::pathIn(directory, name));
 }
 
-// Windows may refuse to rename a file that is open.
-void closeBeforeRename(int& fd) {
-  static_cast<void>(closeFile(fd));  // flushed already: a close loses nothing
-  fd = -1;
-}
-
 Result<std::uint64_t> fileSize(int fd) {
   LARGE_INTEGER size;
   if (GetFileSizeEx(win32::handleOf(fd), &size) == 0) return win32::lastFailure();
@@ -214,32 +209,19 @@ Done syncFile(int fd) {
 }  // namespace native
 
 Done deleteFile(std::string_view path) {
-  const std::string host = hostPath(path);
-  return native::previewing() ? writable(win32::attributesOf(host)) : removeFile(host);
+  return removeFile(hostPath(path));
 }
 
-// Windows names differ in more than letter case, so a list has one spelling; a link (a
-// reparse point) is never followed here.
-Result<ListPlace, FileStep> placeList(const DirectoryListing& listing, std::string_view name) {
-  const std::string path = native::joinHost(listing.hostDirectory(), name);
-  const DWORD attributes = win32::attributesOf(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES) return ListPlace{path};
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return FileStep::linkOutside;
-  if (win32::isDirectory(attributes)) return FileStep::notRegular;
-  return ListPlace{path, true};
+Done deleteFile(const Directory& directory, std::string_view name) {
+  return removeFile(win32::pathIn(directory, name));
 }
 
-bool sameDirectory(std::string_view first, std::string_view second) {
-  const std::string one = hostPath(first);
-  return !one.empty() && equalIgnoringCase(one, hostPath(second));
-}
-
-// One rename over the target, written through: the list is the old one or the new one, never
-// none. The new list takes the old one's attributes; a read-only target is refused.
-Done replaceFile(std::string_view replacement, std::string_view target,
-                 ReplacedDirectories& /*replaced*/) {
-  std::string from = hostPath(replacement);
-  std::string to = hostPath(target);
+// One rename over the target, written through: the file is the old one or the new one, never
+// none. The new file takes the old one's attributes; a read-only target is refused.
+Done replaceFile(const Directory& directory, std::string_view replacement,
+                 std::string_view target) {
+  const std::string from = win32::pathIn(directory, replacement);
+  const std::string to = win32::pathIn(directory, target);
   if (from.empty() || to.empty()) return Failure{ENOENT};
   const DWORD attributes = win32::attributesOf(to);
   if (attributes != INVALID_FILE_ATTRIBUTES) {
@@ -257,15 +239,9 @@ Done replaceFile(std::string_view replacement, std::string_view target,
       MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
 }
 
-Done replaceFile(const Directory& directory, std::string_view replacement, std::string_view target,
-                 ReplacedDirectories& replaced) {
-  return replaceFile(win32::pathIn(directory, replacement), win32::pathIn(directory, target),
-                     replaced);
-}
-
 // The renames were written through: nothing waits.
-void ReplacedDirectories::flush() {
-  pending_.clear();
+Done syncDirectory(const Directory& /*directory*/) {
+  return done();
 }
 
 }  // namespace kavren::host

@@ -25,8 +25,8 @@ inline bool isDirectory(DWORD attributes) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// Opens a file with every sharing mode, so that the list can be appended to and replaced while
-// a reader still holds it. Not inherited by the archivers.
+// Opens a file with every sharing mode, so that it can be written to and replaced while a
+// reader still holds it. Not inherited by the archivers.
 HANDLE openFile(const std::string& hostPath, DWORD access, DWORD disposition);
 
 // The host layer's file objects keep a C run-time descriptor: the handle is handed over to it

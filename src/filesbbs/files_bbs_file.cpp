@@ -1,0 +1,126 @@
+#include "filesbbs/files_bbs_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+#include <vector>
+
+#include "base/path.h"
+#include "host/entries.h"
+#include "host/paths.h"
+
+namespace kavren {
+
+namespace {
+
+// Where the list stands: its name on disk in the area, whether anything stands there, and the
+// host path of the file it leads to when it is a link.
+struct FilesBbsPlace {
+  std::string name;
+  bool exists = false;
+  std::optional<std::string> linkTarget = std::nullopt;
+};
+
+// Looks at what stands under the list's name in the area, in any spelling of it: nothing, a
+// regular file, a link to one. Else the step the list cannot pass: two spellings (`ambiguous`),
+// a link leading nowhere (`linkNowhere`) or where the host follows none (`linkOutside`),
+// anything that is no regular file (`notRegular`).
+Result<FilesBbsPlace, FileStep> placeFilesBbs(const host::Directory& area,
+                                              const host::DirectoryListing& listing) {
+  std::optional<std::vector<std::string>> known = listing.storedSpellings(filesBbsName);
+  const std::vector<std::string> spellings =
+      known ? std::move(*known) : host::spellingsIn(area, filesBbsName);
+  if (spellings.empty()) return FilesBbsPlace{std::string(filesBbsName)};
+  if (spellings.size() > 1) return FileStep::ambiguous;
+  const std::string& name = spellings.front();
+  switch (host::entryKind(area, name)) {
+    case host::EntryKind::none:
+      return FilesBbsPlace{name};
+    case host::EntryKind::regularFile:
+      return FilesBbsPlace{name, true};
+    case host::EntryKind::link:
+      break;
+    case host::EntryKind::other:
+      return FileStep::notRegular;
+  }
+  Result<std::string> target = host::linkTarget(area, name);
+  if (!target) {
+    return target.failure().error == EXDEV ? FileStep::linkOutside : FileStep::linkNowhere;
+  }
+  return FilesBbsPlace{name, true, std::move(*target)};
+}
+
+// The name that resolving the path reaches on disk, or is created under.
+std::string diskName(const Text& path) {
+  const std::string host = host::hostPath(path);
+  return host.substr(directoryLength(host));
+}
+
+// The same for `path`, the listing's directory joined with a name, as the listing tells it.
+std::string nameOnDisk(const host::DirectoryListing& listing, const Text& path) {
+  std::optional<std::string> reached =
+      listing.nameReached(path.view().substr(directoryLength(path)));
+  return reached ? std::move(*reached) : diskName(path);
+}
+
+// A host path as a path to open by, when it is one whole.
+std::optional<Text> wholePath(const std::string& host) {
+  if (host.size() > Text::limit || !host::namedWhole(host)) return std::nullopt;
+  return Text(host);
+}
+
+// The list that a link leads to, in another directory: a regular file in one of the board's
+// areas, named whole.
+FileDone placeLinked(FilesBbsFile& file, const AreaList& areas, const Text& directory,
+                     const std::string& target) {
+  const std::string targetDirectory = target.substr(0, directoryLength(target));
+  file.name = target.substr(targetDirectory.size());
+  file.linkedDirectory = std::make_unique<host::Directory>(targetDirectory);
+  file.directory = file.linkedDirectory.get();
+  if (host::entryKind(*file.directory, file.name) != host::EntryKind::regularFile) {
+    return file.failed(FileStep::notRegular);
+  }
+  const bool inAreas = std::ranges::any_of(
+      areas, [&](const auto& area) { return host::sameDirectory(area.first, targetDirectory); });
+  if (!inAreas) return file.failed(FileStep::linkOutside);
+  const std::optional<Text> temp = wholePath(targetDirectory + std::string(tempListName));
+  if (!wholePath(target) || !temp) return file.failed(FileStep::tooLong);
+  file.tempNamed = *temp;
+  file.tempName = diskName(*temp);
+  file.inArea = host::sameDirectory(directory, targetDirectory);
+  return std::monostate{};
+}
+
+}  // namespace
+
+std::optional<Text> wholeFilePath(const Text& directory, std::string_view name) {
+  std::optional<Text> path = joinWholePath(directory, name);
+  if (path && !host::namedWhole(*path)) path.reset();
+  return path;
+}
+
+Result<FilesBbsFile, FileFailure> findFilesBbs(const AreaList& areas, const host::Directory& area,
+                                               const Text& directory,
+                                               const host::DirectoryListing& listing) {
+  FilesBbsFile file;
+  const std::optional<Text> named = wholeFilePath(directory, filesBbsName);
+  const std::optional<Text> temp = wholeFilePath(directory, tempListName);
+  file.named = named ? *named : joinPath(directory, filesBbsName);
+  if (!named || !temp) return file.failed(FileStep::tooLong);
+  Result<FilesBbsPlace, FileStep> place = placeFilesBbs(area, listing);
+  if (!place) return file.failed(place.failure());
+  file.exists = place->exists;
+  if (place->linkTarget) {
+    if (FileDone placed = placeLinked(file, areas, directory, *place->linkTarget); !placed) {
+      return placed.failure();
+    }
+    return file;
+  }
+  file.directory = &area;
+  file.name = place->name;
+  file.tempNamed = *temp;
+  file.tempName = nameOnDisk(listing, *temp);
+  return file;
+}
+
+}  // namespace kavren

@@ -1,0 +1,90 @@
+// Runs kavren under strace on a board whose TIC announcements go once their files are listed:
+// every list that the run changed is on disk before the first announcement is deleted, so
+// that a crash cannot lose an entry whose description has gone with its TIC file.
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/scratch.h"
+
+namespace kavren {
+namespace {
+
+using testing::readFile;
+using testing::writeFile;
+
+// The system calls that write a list to disk, rename it and delete a file.
+constexpr const char* traced = "trace=fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat";
+
+std::vector<std::string> linesOf(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The first traced call that names the system call and holds every one of the texts; the
+// number of calls when none does.
+std::size_t firstCall(const std::vector<std::string>& calls, const std::string& call,
+                      const std::vector<std::string>& texts) {
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    bool holds = calls[i].find(" " + call) != std::string::npos;
+    for (const std::string& text : texts) holds = holds && calls[i].find(text) != std::string::npos;
+    if (holds) return i;
+  }
+  return calls.size();
+}
+
+TEST(DurabilityE2e, ListsAreOnDiskBeforeAnAnnouncementIsDeleted) {
+  if (!testing::shell("strace -f -o /dev/null true")) {
+    GTEST_SKIP() << "strace is missing or may not trace here";
+  }
+  testing::ScratchDir scratch;
+  // area1 only gets the entry its TIC describes; area2's list loses the entry of a file gone.
+  writeFile(scratch / "area1/FILES.BBS", "OLD.ZIP   Old\r\n");
+  writeFile(scratch / "area1/OLD.ZIP", "");
+  writeFile(scratch / "area1/NEW.ZIP", "");
+  writeFile(scratch / "tic/NEW.TIC", "File NEW.ZIP\r\nDesc From the tic\r\n");
+  writeFile(scratch / "area2/FILES.BBS", "GONE.ZIP  Gone\r\nKEPT.ZIP  Kept\r\n");
+  writeFile(scratch / "area2/KEPT.ZIP", "");
+  writeFile(scratch / "kavren.LST", scratch / "area1\r\n" + scratch / "area2\r\n");
+  writeFile(scratch / "kavren.CFG",
+            "TICDIR " + scratch / "tic\r\nKILLTICS Used\r\nKILLMISSED Yes\r\n");
+  writeFile(scratch / "kavren.ARC", "");
+  testing::makeDirectories(scratch / "work");
+  std::filesystem::create_symlink(testing::kavrenExe(), scratch / "kavren");
+
+  // strace -y names each descriptor's file: the list, the temporary list, the directory.
+  const std::string trace = scratch / "trace";
+  const testing::RunResult result = testing::run(
+      "/bin/sh",
+      {.workingDirectory = scratch / "work",
+       .environment = {},
+       .argv0 = "sh",
+       .arguments = {"-c", std::string("exec strace -f -y -o \"$1\" -e ") + traced + " \"$0\"",
+                     scratch / "kavren", trace}});
+
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(readFile(scratch / "area1/FILES.BBS"),
+            "OLD.ZIP   Old\r\nNEW.ZIP      [00] From the tic\r\n");
+  EXPECT_EQ(readFile(scratch / "area2/FILES.BBS"), "KEPT.ZIP  Kept\r\n");
+  EXPECT_FALSE(testing::exists(scratch / "tic/NEW.TIC"));
+  const std::vector<std::string> calls = linesOf(trace);
+  const std::size_t ticDeleted = firstCall(calls, "unlink", {"NEW.TIC"});
+  const std::size_t appendSynced = firstCall(calls, "fsync(", {"area1/FILES.BBS>"});
+  const std::size_t tempSynced = firstCall(calls, "fsync(", {"area2/$KAVREN$.TMP>"});
+  const std::size_t renamed = firstCall(calls, "rename", {"$KAVREN$.TMP", "FILES.BBS"});
+  const std::size_t directorySynced = firstCall(calls, "fsync(", {"area2>)"});
+  ASSERT_LT(ticDeleted, calls.size()) << readFile(trace);
+  EXPECT_LT(appendSynced, ticDeleted) << readFile(trace);
+  EXPECT_LT(tempSynced, renamed) << readFile(trace);
+  EXPECT_LT(renamed, directorySynced) << readFile(trace);
+  EXPECT_LT(directorySynced, ticDeleted) << readFile(trace);
+}
+
+}  // namespace
+}  // namespace kavren
