@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/path.h"
+#include "base/shortfalls.h"
 #include "config/token_reader.h"
 #include "host/directory_listing.h"
 #include "host/paths.h"
@@ -84,11 +85,17 @@ Done forEachArchiverLine(const Text& path, Visit visit) {
   return done();
 }
 
-FileDone readAreaList(const Text& path, AreaList& areas) {
+FileDone readAreaList(const Text& path, AreaList& areas, Shortfalls& shortfalls) {
   AreaCheck check;
   const Done read = forEachAreaLine(path, [&](const Text& line, std::size_t, bool) {
     Text area = areaPath(line);
-    if (check.exists(area)) areas.insert(area, NoValue{});
+    if (check.exists(area)) {
+      areas.insert(area, NoValue{});
+    } else if (!line.empty()) {
+      // A line that a `*` leaves empty is named as written: its path would be the working one.
+      const std::string named = area.empty() ? line.str() : host::shownPath(area.view());
+      shortfalls.add("Error : area " + named + " not found, passed over");
+    }
   });
   if (!read) {
     host::writeErrorLine(notFound(path));  // the run ends on it: the journal shows why
@@ -127,8 +134,9 @@ Result<std::vector<ListLine>> archiverCommands(const Text& arcList) {
   return lines;
 }
 
-FileDone loadLists(const Settings& settings, AreaList& areas, ArchiverList& archivers) {
-  FileDone read = readAreaList(settings.areaList, areas);
+FileDone loadLists(const Settings& settings, AreaList& areas, ArchiverList& archivers,
+                   Shortfalls& shortfalls) {
+  FileDone read = readAreaList(settings.areaList, areas, shortfalls);
   if (read) readArchiverList(settings.arcList, archivers);
   return read;
 }

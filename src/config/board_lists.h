@@ -7,6 +7,7 @@
 #include "base/collection.h"
 #include "base/file_failure.h"
 #include "base/result.h"
+#include "base/shortfalls.h"
 #include "base/text.h"
 #include "config/settings.h"
 
@@ -35,8 +36,10 @@ inline std::string_view commandProgram(const Text& command) {
 
 // Reads the area list (AREALIST) and the archiver list (ARCLIST). An area list that cannot
 // be opened is reported (on standard error too) and is the failure after which the run is to
-// end, the archiver list not read; a missing archiver list is reported only.
-FileDone loadLists(const Settings& settings, AreaList& areas, ArchiverList& archivers);
+// end, the archiver list not read; a missing archiver list is reported only. An area line that
+// names nothing is passed over as a shortfall (a blank one unsaid).
+FileDone loadLists(const Settings& settings, AreaList& areas, ArchiverList& archivers,
+                   Shortfalls& shortfalls);
 
 // One line of a list for the set-up check: its number from 1 and its text as read.
 struct ListLine {

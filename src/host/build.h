@@ -34,7 +34,8 @@ bool exactName(std::string_view wildcard, std::string& exact);
 std::string failureReport(int code, std::uintptr_t address);
 int failureReportDescriptor();
 
-// Whether Ctrl-C ends the run (at the next host call) rather than being ignored.
+// Whether Ctrl-C ends the run the DOS way, at the next host call with status 255 and no word,
+// rather than as any other stop by signal.
 bool interruptEndsRun();
 
 }  // namespace kavren::host::build

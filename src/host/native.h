@@ -17,8 +17,13 @@
 
 namespace kavren::host::native {
 
-// Ends the run with status 255 when Ctrl-C was pressed in a build that ends on it.
+// Ends the run when a signal asked it to stop: the removals registered with removeAtStop made,
+// standard output written out, then status 255 without a word after Ctrl-C in a build that ends
+// on it, else "Stopped by signal N" on both streams and status 128 + N.
 void checkInterrupt();
+// The end of a run that the signal asked to stop, as checkInterrupt describes it; `interrupt` is
+// the number of Ctrl-C's signal. Returns only when called again during the stop.
+void stopBySignal(int signal, int interrupt);
 // Writes out what standard output holds.
 void flushOutput();
 // Sets standard output to go out line by line (to a terminal) or in large writes, and to be

@@ -13,6 +13,11 @@ bool holdsCommandSyntax(std::string_view hostPath) {
   return hostPath.find_first_of(native::commandSyntax()) != std::string_view::npos;
 }
 
+std::string shownPath(std::string_view path) {
+  const std::string host = hostPath(path);
+  return host.empty() ? std::string(path) : host;
+}
+
 bool namedWhole(std::string_view path) {
   return native::cutName(path).size() == path.size();
 }

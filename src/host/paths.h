@@ -23,6 +23,8 @@ void changeDirectory(std::string_view path);
 // The path as the host spells it: absolute, each existing component as it stands on disk.
 // Empty when the path names an unmapped drive.
 std::string hostPath(std::string_view path);
+// The path as a sysop finds it on disk (its host path); as written when it maps to no host path.
+std::string shownPath(std::string_view path);
 
 // Whether open, search and run take the path whole: neither the build's name limit (79 for
 // kavren-dos, 255 for kavren) nor a NUL byte cuts it into another name.

@@ -1,7 +1,7 @@
 #pragma once
 
 // A private directory for one archiver run: whatever an archive holds lands there and goes
-// with it, never in the working directory.
+// with it, never in the working directory; a stop by signal removes it too.
 
 #include <cstdint>
 #include <memory>
@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "host/stop.h"
 
 namespace kavren::host {
 
@@ -16,6 +17,7 @@ class ScratchDirectory {
  public:
   // A fresh, empty directory of the run's own (owner only) under the working directory, or,
   // where that cannot take it, under the system's temporary directory (TMPDIR, else /tmp).
+  // Its name holds the run's process id: one that a killed run left there goes first.
   static Result<std::unique_ptr<ScratchDirectory>> make();
 
   // Removes the directory and everything in it, read-only and nested entries too, following no
@@ -37,6 +39,7 @@ class ScratchDirectory {
 
   std::string path_;
   std::intptr_t handle_;  // the host's descriptor of the directory (-1 when none)
+  RemovalAtStop removal_;
 };
 
 }  // namespace kavren::host

@@ -1,5 +1,6 @@
 #include "intake/cleanup.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,25 +9,34 @@
 
 #include "base/path.h"
 #include "base/position_table.h"
-#include "intake/directory_walk.h"
+#include "base/shortfalls.h"
 #include "host/directory_files.h"
 #include "host/directory_listing.h"
+#include "host/paths.h"
 #include "host/runtime.h"
+#include "intake/directory_walk.h"
 
 namespace kavren {
 
 namespace {
 
+// A file that is gone already is no concern of the clean-up; one it cannot delete (read-only,
+// a directory the user may not write) stays, and the run says so.
+void noteFailed(const Done& deleted, const Text& path, Shortfalls& shortfalls) {
+  if (deleted || deleted.failure().error == ENOENT) return;
+  shortfalls.add(
+      host::cannotBeLine(host::shownPath(path.view()), "deleted", deleted.failure().error));
+}
+
 // Deletes the file `name` of the listed directory, where the listing found it as `match`. Under
 // Yes the list that the files were scanned into is given: a file it left unread for the next run
 // stays.
 void deleteListed(const Text& directory, const host::DirectoryFiles& listed,
-                  const host::DirectoryEntry& match, std::string_view name,
+                  const host::DirectoryEntry& match, std::string_view name, Shortfalls& shortfalls,
                   const DescriptionList* scannedForYes = nullptr) {
   const std::optional<Text> path = joinWholePath(directory, name);
   if (!path || (scannedForYes != nullptr && !scannedForYes->deletableByYes(*path))) return;
-  // A failed delete (gone, read-only, in use) is no concern of the clean-up.
-  static_cast<void>(listed.deleteEntry(*path, match));
+  noteFailed(listed.deleteEntry(*path, match), *path, shortfalls);
 }
 
 // A record whose announcement name did not fit would name another file.
@@ -36,7 +46,8 @@ bool deletable(const DescriptionRecord& record) {
 
 }  // namespace
 
-void deleteTicFiles(const Text& ticDir, KillMode mode, const DescriptionList& tics) {
+void deleteTicFiles(const Text& ticDir, KillMode mode, const DescriptionList& tics,
+                    Shortfalls& shortfalls) {
   host::writeLine("Deleting TIC's");
   if (mode == KillMode::no) return;
   const Text directory = directoryPrefix(ticDir);
@@ -45,14 +56,14 @@ void deleteTicFiles(const Text& ticDir, KillMode mode, const DescriptionList& ti
     for (const auto& [fileName, record] : tics) {
       if (!deletable(record)) continue;
       if (std::optional<Text> path = joinWholePath(directory, record.sourceName)) {
-        static_cast<void>(listed.deleteName(*path));  // a failed delete is no concern here either
+        noteFailed(listed.deleteName(*path), *path, shortfalls);
       }
     }
   } else {
     const host::DirectoryListing listing = host::DirectoryListing::read(directory);
     const host::DirectoryFiles listed(listing);
     for (const host::DirectoryEntry& match : listing.matches("*.TIC", host::SearchMask::files)) {
-      deleteListed(directory, listed, match, match.name, &tics);
+      deleteListed(directory, listed, match, match.name, shortfalls, &tics);
     }
   }
 }
@@ -101,7 +112,8 @@ class UsedNames {
 
 // Records do not say where their DSC file lay, so under Used every directory of the tree is
 // tried for every used record whose name it holds.
-void deleteDscFiles(const Text& directory, KillMode mode, const DescriptionList& dscs) {
+void deleteDscFiles(const Text& directory, KillMode mode, const DescriptionList& dscs,
+                    Shortfalls& shortfalls) {
   UsedNames used = mode == KillMode::used ? UsedNames(dscs) : UsedNames();
   std::size_t visits = 0;
   walkTree(directory, [&](const Text& visited, const host::DirectoryListing& listing) {
@@ -117,12 +129,12 @@ void deleteDscFiles(const Text& directory, KillMode mode, const DescriptionList&
         for (const DescriptionRecord* record : named->records) {
           const std::optional<host::DirectoryEntry> match =
               listing.exactMatch(record->sourceName, host::SearchMask::files);
-          if (match) deleteListed(visited, listed, *match, record->sourceName);
+          if (match) deleteListed(visited, listed, *match, record->sourceName, shortfalls);
         }
       });
     } else if (mode == KillMode::yes) {
       for (const host::DirectoryEntry& match : listing.matches("*.DSC", host::SearchMask::files)) {
-        deleteListed(visited, listed, match, match.name, &dscs);
+        deleteListed(visited, listed, match, match.name, shortfalls, &dscs);
       }
     }
   });

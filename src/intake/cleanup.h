@@ -1,15 +1,20 @@
 #pragma once
 
+#include "base/shortfalls.h"
 #include "base/text.h"
 #include "config/settings.h"
 #include "intake/description_list.h"
 
 namespace kavren {
 
-// Deletes the TIC files of TICDIR: all of them (Yes) or those of used records (Used).
-void deleteTicFiles(const Text& ticDir, KillMode mode, const DescriptionList& tics);
+// Deletes the TIC files of TICDIR: all of them (Yes) or those of used records (Used). A file
+// that cannot be deleted is a shortfall.
+void deleteTicFiles(const Text& ticDir, KillMode mode, const DescriptionList& tics,
+                    Shortfalls& shortfalls);
 
-// Deletes the DSC files of the tree: all of them (Yes) or those named by used records (Used).
-void deleteDscFiles(const Text& directory, KillMode mode, const DescriptionList& dscs);
+// Deletes the DSC files of the tree: all of them (Yes) or those named by used records (Used),
+// with the same shortfalls.
+void deleteDscFiles(const Text& directory, KillMode mode, const DescriptionList& dscs,
+                    Shortfalls& shortfalls);
 
 }  // namespace kavren

@@ -55,4 +55,8 @@ std::string failureLine(const FileFailure& failure) {
   return host::cannotBeLine(file, text.done, failure.failure.error);
 }
 
+std::string atLine(std::string_view path, std::size_t number) {
+  return host::shownPath(path) + " line " + std::to_string(number) + ": ";
+}
+
 }  // namespace kavren

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "base/file_failure.h"
 
@@ -11,5 +13,8 @@ namespace kavren {
 // path kavren built may be drive-mapped, relative to the TEMP directory or spelled in another
 // letter case.
 std::string failureLine(const FileFailure& failure);
+
+// The start of a mistake found on one line of a companion file: "PATH line N: ".
+std::string atLine(std::string_view path, std::size_t number);
 
 }  // namespace kavren

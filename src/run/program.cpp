@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "area/area_processor.h"
 #include "config/board_lists.h"
@@ -34,14 +35,27 @@ struct StartPlace {
   int drive;
 };
 
-StartPlace moveToTemp(const Text& temp) {
+// The host path of the current directory, as the run names it.
+std::string workingDirectory() {
+  return host::hostPath(Text("\\") + host::currentDirectory());
+}
+
+// A TEMP that the run cannot enter leaves it where the drive selection put it, which the
+// shortfall names.
+StartPlace moveToTemp(const Text& temp, Shortfalls& shortfalls) {
   StartPlace start{host::currentDirectory(), host::currentDrive()};
+  std::string wanted = host::hostPath(temp);
+  if (wanted.size() > 1 && wanted.back() == '/') wanted.pop_back();
   if (temp.size() >= 2 && temp[1] == ':') {
     // No case folding: a lower-case letter names no drive and leaves the current one.
     int drive = static_cast<unsigned char>(temp[0]) - 'A';
     if (drive >= 0) host::selectDrive(drive);
   }
   host::changeDirectory(temp);
+  if (const std::string reached = workingDirectory(); reached != wanted) {
+    shortfalls.add("Error : TEMP " + temp.str() + " cannot be entered, the run works in " +
+                   reached + " instead");
+  }
   return start;
 }
 
@@ -73,9 +87,15 @@ int runProgram(const CompanionFiles& companions) {
   DescriptionList dscs;
   Shortfalls shortfalls;
 
-  const Settings settings =
-      readSettings(companions.settings, defaultSettings(companions.areaList, companions.arcList));
-  if (!loadLists(settings, areas, archivers)) return endWith(endedEarlyStatus, shortfalls);
+  std::vector<SettingsMistake> mistakes;
+  const Settings settings = readSettings(
+      companions.settings, defaultSettings(companions.areaList, companions.arcList), &mistakes);
+  for (const SettingsMistake& mistake : mistakes) {
+    shortfalls.add("Error : " + atLine(companions.settings, mistake.line) + mistake.what);
+  }
+  if (!loadLists(settings, areas, archivers, shortfalls)) {
+    return endWith(endedEarlyStatus, shortfalls);
+  }
   if (!settings.ticDir.empty()) scanTicDirectory(settings.ticDir, tics);
   if (!settings.dscDir.empty()) scanDscTree(settings.dscDir, dscs);
   // Announcements that a full list left unread wait for the next run.
@@ -84,7 +104,7 @@ int runProgram(const CompanionFiles& companions) {
 
   const Text temp = host::environment("TEMP");
   std::optional<StartPlace> start;
-  if (!temp.empty()) start = moveToTemp(temp);
+  if (!temp.empty()) start = moveToTemp(temp, shortfalls);
 
   Board board{settings, areas, archivers, tics, dscs, shortfalls};
   for (const auto& [area, unused] : areas) {
@@ -95,10 +115,10 @@ int runProgram(const CompanionFiles& companions) {
   }
 
   if (deletes(settings.killTics) && !settings.ticDir.empty()) {
-    deleteTicFiles(settings.ticDir, settings.killTics, tics);
+    deleteTicFiles(settings.ticDir, settings.killTics, tics, shortfalls);
   }
   if (deletes(settings.killDsc) && !settings.dscDir.empty()) {
-    deleteDscFiles(settings.dscDir, settings.killDsc, dscs);
+    deleteDscFiles(settings.dscDir, settings.killDsc, dscs, shortfalls);
   }
   if (start) returnTo(*start);
   return endWith(0, shortfalls);

@@ -16,6 +16,7 @@
 #include "host/paths.h"
 #include "host/process.h"
 #include "host/runtime.h"
+#include "run/failure_line.h"
 
 namespace kavren {
 
@@ -36,17 +37,6 @@ class Report {
   bool mistakes_ = false;
 };
 
-// A path as a sysop finds it on disk; as kavren wrote it when it maps to no host path.
-std::string shown(std::string_view path) {
-  const std::string host = host::hostPath(path);
-  return host.empty() ? std::string(path) : host;
-}
-
-// The start of a mistake found on one line of a companion file.
-std::string atLine(std::string_view path, std::size_t number) {
-  return shown(path) + " line " + std::to_string(number) + ": ";
-}
-
 std::string withoutTrailingSeparator(std::string_view path) {
   if (path.size() > 1 && isSeparator(path.back())) path.remove_suffix(1);
   return std::string(path);
@@ -55,7 +45,8 @@ std::string withoutTrailingSeparator(std::string_view path) {
 // The line for a file or directory, named by `what`, that the running user cannot `done`.
 void cannotBe(Report& report, std::string_view what, const Text& path, std::string_view done,
               const Failure& failure) {
-  report.failed(host::cannotBeLine(std::string(what) + " " + shown(path), done, failure.error));
+  report.failed(
+      host::cannotBeLine(std::string(what) + " " + host::shownPath(path), done, failure.error));
 }
 
 // Where the settings file was looked for, and whether the running user can read it: a run
@@ -63,9 +54,9 @@ void cannotBe(Report& report, std::string_view what, const Text& path, std::stri
 bool settingsFound(Report& report, const Text& path) {
   const Done readable = host::mayUse(path, host::Use::read);
   if (readable) {
-    report.note("Settings file: " + shown(path));
+    report.note("Settings file: " + host::shownPath(path));
   } else if (readable.failure().error == ENOENT) {
-    report.note("Settings file " + shown(path) + " not found");
+    report.note("Settings file " + host::shownPath(path) + " not found");
   } else {
     cannotBe(report, "settings file", path, "read", readable.failure());
   }
@@ -104,10 +95,11 @@ void checkAreaWrites(Report& report, const Text& area, bool rewrites) {
 void checkAreaList(Report& report, const Settings& settings) {
   const Result<std::vector<AreaLine>> lines = areaLines(settings.areaList);
   if (!lines) {
-    report.mistake("area list " + shown(settings.areaList) + " not found: a run ends at once");
+    report.mistake("area list " + host::shownPath(settings.areaList) +
+                   " not found: a run ends at once");
     return;
   }
-  report.note("Area list: " + shown(settings.areaList));
+  report.note("Area list: " + host::shownPath(settings.areaList));
   AreaList checked;  // a path listed twice is one area
   for (const AreaLine& line : *lines) {
     // A plain file is taken for an area whose list the run then cannot make.
@@ -125,10 +117,11 @@ void checkAreaList(Report& report, const Settings& settings) {
 void checkArchivers(Report& report, const Settings& settings) {
   const Result<std::vector<ListLine>> commands = archiverCommands(settings.arcList);
   if (!commands) {
-    report.mistake("archiver list " + shown(settings.arcList) + " not found: no archiver runs");
+    report.mistake("archiver list " + host::shownPath(settings.arcList) +
+                   " not found: no archiver runs");
     return;
   }
-  report.note("Archiver list: " + shown(settings.arcList));
+  report.note("Archiver list: " + host::shownPath(settings.arcList));
   bool runsPrograms = false;
   for (const ListLine& line : *commands) {
     const auto where = [&] { return atLine(settings.arcList, line.number); };
@@ -154,9 +147,9 @@ void checkArchivers(Report& report, const Settings& settings) {
   } else if (!runnable) {
     cannotBe(report, "COMSPEC", interpreter, "run", runnable.failure());
   } else if (host::environment("COMSPEC").empty()) {
-    report.note("COMSPEC not set: the archivers run with " + shown(interpreter));
+    report.note("COMSPEC not set: the archivers run with " + host::shownPath(interpreter));
   } else {
-    report.note("COMSPEC: " + shown(interpreter));
+    report.note("COMSPEC: " + host::shownPath(interpreter));
   }
 }
 

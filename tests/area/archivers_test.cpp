@@ -77,7 +77,8 @@ ArchiverList shippedArchivers() {
       defaultSettings(Text(dir / "areas.lst"), KAVREN_SOURCE_DIR "/examples/kavren.arc");
   AreaList areas;
   ArchiverList archivers;
-  EXPECT_TRUE(loadLists(settings, areas, archivers));
+  Shortfalls shortfalls;
+  EXPECT_TRUE(loadLists(settings, areas, archivers, shortfalls));
   return archivers;
 }
 

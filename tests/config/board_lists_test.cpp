@@ -53,7 +53,7 @@ class BoardListsTest : public ::testing::Test {
     writeFile(settings.arcList.str(), "zip unzip\r\n");
     host::native::flushOutput();
     ::testing::internal::CaptureStdout();
-    const FileDone loaded = loadLists(settings, areas, archivers);
+    const FileDone loaded = loadLists(settings, areas, archivers, shortfalls);
     host::native::flushOutput();
     // Captured in text mode on Windows, where the CR goes.
     std::string screen = ::testing::internal::GetCapturedStdout();
@@ -69,6 +69,7 @@ class BoardListsTest : public ::testing::Test {
   Settings settings = defaultSettings("", "");
   AreaList areas;
   ArchiverList archivers;
+  Shortfalls shortfalls;
 };
 
 TEST_F(BoardListsTest, AreaLinesBecomeSortedDistinctExistingPaths) {
@@ -95,10 +96,14 @@ TEST_F(BoardListsTest, AreaLinesBecomeSortedDistinctExistingPaths) {
   writeFile(settings.areaList.str(), list);
   writeFile(settings.arcList.str(), "");
 
-  ASSERT_TRUE(loadLists(settings, areas, archivers));
+  ASSERT_TRUE(loadLists(settings, areas, archivers, shortfalls));
 
   EXPECT_EQ(areasOf(areas), (std::vector<std::string>{area("A"), area("B"), area("FILES/AREA"),
                                                       area("FILES/AREA1"), area("PLAIN.TXT")}));
+  EXPECT_EQ(shortfalls.lines(),
+            (std::vector<std::string>{"Error : area *" + area("A") + " not found, passed over",
+                                      "Error : area X*" + area("B") + " not found, passed over",
+                                      "Error : area " + root + "/MISSING not found, passed over"}));
 }
 
 // The system ends a path at a NUL: the area is found as what stands before it.
@@ -108,14 +113,14 @@ TEST_F(BoardListsTest, AreaPathHoldingANulIsFoundAsTheSystemReadsIt) {
   writeFile(settings.areaList.str(), scratch / ("a" + nul + "x\r\n"));
   writeFile(settings.arcList.str(), "");
 
-  ASSERT_TRUE(loadLists(settings, areas, archivers));
+  ASSERT_TRUE(loadLists(settings, areas, archivers, shortfalls));
 
   EXPECT_EQ(areasOf(areas), (std::vector<std::string>{area("A") + nul + "X"}));
 }
 
 TEST_F(BoardListsTest, EmptyAreaListGivesNoAreas) {
   writeFile(settings.areaList.str(), "");
-  ASSERT_TRUE(loadLists(settings, areas, archivers));
+  ASSERT_TRUE(loadLists(settings, areas, archivers, shortfalls));
   EXPECT_EQ(areas.count(), 0u);
 }
 
@@ -152,7 +157,7 @@ TEST_F(BoardListsTest, ArchiverLines) {
     writeFile(settings.areaList.str(), "");
     writeFile(settings.arcList.str(), c.list);
     ArchiverList read;
-    ASSERT_TRUE(loadLists(settings, areas, read));
+    ASSERT_TRUE(loadLists(settings, areas, read, shortfalls));
     EXPECT_EQ(archiversOf(read), c.records);
   }
 }
@@ -160,7 +165,7 @@ TEST_F(BoardListsTest, ArchiverLines) {
 TEST_F(BoardListsTest, MissingArchiverListLeavesNoArchiversAndTheRunGoesOn) {
   testing::makeDirectories(scratch / "a");
   writeFile(settings.areaList.str(), scratch / "a\r\n");
-  ASSERT_TRUE(loadLists(settings, areas, archivers));
+  ASSERT_TRUE(loadLists(settings, areas, archivers, shortfalls));
   EXPECT_EQ(areas.count(), 1u);
   EXPECT_TRUE(archivers.empty());
 }

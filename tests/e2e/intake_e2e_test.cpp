@@ -127,7 +127,7 @@ TEST_F(CleanupE2eTest, YesDeletesEveryAnnouncementWithOneHeadingPerDirectory) {
 
   RunResult result = runBoard(settings("yes"));
 
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.status, 3);  // the read-only one stays, and is said
   for (const std::string& gone : {tic("LISTED.TIC"), tic("AWAY.TIC"), tic("ZSECOND.TIC"),
                                   dsc("a/X.DSC"), dsc("b/deeper/Y.DSC"), dsc("Z.DSC")}) {
     EXPECT_FALSE(exists(gone)) << gone;
@@ -167,7 +167,7 @@ TEST_F(IntakeE2eTest, AreasRunInSortedOrderOnce) {
 
   RunResult result = runBoard("");
 
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.status, 3);  // the missing one is passed over, and said
   std::string upperBoard = upperCase(board.path("")).str();
   EXPECT_EQ(result.out,
             testing::banner() + testing::crlfLines({"Processing directory " + upperBoard + "/A",

@@ -86,17 +86,19 @@ TEST_P(RunE2e, AreasArePassedInTheTempDirectory) {
     const char* name;
     Environment environment;
     const char* fileEntered;
+    int status = 0;  // 3 where TEMP names no directory, which the run says
   } cases[] = {
       {"TEMP unset", {{"TEMP", std::nullopt}}, "START.TXT"},
       {"TEMP empty", {{"TEMP", ""}}, "START.TXT"},
       {"TEMP absolute", {{"TEMP", board.path("temp")}}, "TEMP.TXT"},
       {"TEMP relative", {{"TEMP", "..\\TEMP"}}, "TEMP.TXT"},
-      {"TEMP pointing nowhere", {{"TEMP", board.path("nowhere")}}, "START.TXT"},
+      {"TEMP pointing nowhere", {{"TEMP", board.path("nowhere")}}, "START.TXT", 3},
       {"TEMP on a drive", {{"TEMP", "X:\\"}, {"KAVREN_DRIVE_X", board.path("temp")}}, "TEMP.TXT"},
       {"lower-case drive letter selects no drive",
        {{"TEMP", "x:\\"}, {"KAVREN_DRIVE_X", board.path("temp")}},
-       "START.TXT"},
-      {"unmapped drive", {{"TEMP", "Q:\\"}}, "START.TXT"},
+       "START.TXT",
+       3},
+      {"unmapped drive", {{"TEMP", "Q:\\"}}, "START.TXT", 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,7 +106,7 @@ TEST_P(RunE2e, AreasArePassedInTheTempDirectory) {
     std::remove(board.path("temp/AREA/FILES.BBS").c_str());
     testing::RunResult result = runBoard(c.environment);
     EXPECT_EQ(result.out, entered(c.fileEntered));
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, c.status);
   }
 }
 

@@ -95,6 +95,18 @@ TEST(DosInterrupt, CtrlCEndsTheRunAtTheNextCallWithStatus255) {
       ::testing::ExitedWithCode(255), "^written before\r\n$");
 }
 
+// Only Ctrl-C ends the run the DOS way; a stop asked by the system is said.
+TEST(DosInterrupt, TermStopsTheRunAsInKavren) {
+  EXPECT_EXIT(
+      {
+        start("kavren-dos");
+        std::raise(SIGTERM);
+        currentDrive();
+        std::_Exit(7);
+      },
+      ::testing::ExitedWithCode(143), "^Stopped by signal 15\n$");
+}
+
 // DOS cuts the text at 126 characters: a cut text is another command, and runs nothing.
 TEST(DosRunCommand, ArgumentTextThatTheCutWouldShortenStartsNothing) {
   ScratchDir dir;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -13,10 +14,11 @@
 #include "base/failure.h"
 #include "host/build.h"
 #include "host/build_rules.h"
-#include "host/native.h"
 #include "host/host_state.h"
+#include "host/native.h"
 #include "host/paths.h"
 #include "host/runtime.h"
+#include "host/stop.h"
 #include "support/scratch.h"
 
 namespace kavren::host {
@@ -126,15 +128,24 @@ TEST(RuntimeFailure, NoMemoryIsFailure203) {
       ::testing::ExitedWithCode(203), "^Runtime error 203 at ");
 }
 
-TEST(Interrupt, CtrlCIsIgnored) {
-  EXPECT_EXIT(
-      {
-        start("kavren");
-        std::raise(SIGINT);
-        currentDrive();
-        std::_Exit(7);
-      },
-      ::testing::ExitedWithCode(7), "");
+// The registered removal is made, the forgotten one not, before the line.
+TEST(Stop, ASignalEndsTheRunAtTheNextCallAfterItsRemovals) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    EXPECT_EXIT(
+        {
+          start("kavren");
+          const RemovalAtStop kept = removeAtStop([] { std::fputs("removed\n", stderr); });
+          {
+            const RemovalAtStop gone = removeAtStop([] { std::fputs("forgotten\n", stderr); });
+          }
+          std::raise(signal);
+          currentDrive();
+          std::_Exit(7);
+        },
+        ::testing::ExitedWithCode(128 + signal),
+        "^removed\nStopped by signal " + std::to_string(signal) + "\n$");
+  }
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ class CleanupTest : public ::testing::Test {
 
   ScratchDir scratch;
   DescriptionList records;
+  Shortfalls shortfalls;
 };
 
 TEST_F(CleanupTest, YesDeletesEveryOrdinaryTicFile) {
@@ -48,7 +49,7 @@ TEST_F(CleanupTest, YesDeletesEveryOrdinaryTicFile) {
   makeReadOnly(readOnly);
   testing::makeDirectories(scratch / "tic/SUB.TIC");
 
-  deleteTicFiles(ticDir(), KillMode::yes, records);
+  deleteTicFiles(ticDir(), KillMode::yes, records, shortfalls);
 
   EXPECT_FALSE(exists(upper));
   EXPECT_FALSE(exists(lower));
@@ -56,6 +57,10 @@ TEST_F(CleanupTest, YesDeletesEveryOrdinaryTicFile) {
   EXPECT_TRUE(exists(hidden));
   EXPECT_TRUE(exists(readOnly));
   EXPECT_TRUE(exists(scratch / "tic/SUB.TIC"));
+  // The one that stays is said, with the reason.
+  ASSERT_EQ(shortfalls.lines().size(), 1u);
+  EXPECT_TRUE(shortfalls.lines()[0].starts_with("Error : " + readOnly + " cannot be deleted: "))
+      << shortfalls.lines()[0];
 }
 
 TEST_F(CleanupTest, UsedDeletesTheTicFilesOfUsedRecords) {
@@ -69,7 +74,7 @@ TEST_F(CleanupTest, UsedDeletesTheTicFilesOfUsedRecords) {
   records.markUsed("USED.ZIP");
   records.markUsed("CUT.ZIP");
 
-  deleteTicFiles(ticDir(), KillMode::used, records);
+  deleteTicFiles(ticDir(), KillMode::used, records, shortfalls);
 
   EXPECT_FALSE(exists(used));
   for (const std::string& stays : {second, unused, noFile, cutName, cutNamesake}) {
@@ -87,7 +92,7 @@ TEST_F(CleanupTest, YesDeletesEveryOrdinaryDscFileOfTheTree) {
   writeFile(scratch / "outside/O.DSC", "");
   std::filesystem::create_directory_symlink(scratch / "outside", scratch / "dsc/LINK");
 
-  deleteDscFiles(dscDir(), KillMode::yes, records);
+  deleteDscFiles(dscDir(), KillMode::yes, records, shortfalls);
 
   EXPECT_FALSE(exists(top));
   EXPECT_FALSE(exists(level1));
@@ -110,7 +115,7 @@ TEST_F(CleanupTest, UsedDeletesEveryNamesakeOfUsedDscFilesInTheTree) {
   records.markUsed("USED.ZIP");
   records.markUsed("CUT.ZIP");
 
-  deleteDscFiles(dscDir(), KillMode::used, records);
+  deleteDscFiles(dscDir(), KillMode::used, records, shortfalls);
 
   EXPECT_FALSE(exists(used));
   EXPECT_FALSE(exists(namesake));
@@ -128,7 +133,7 @@ TEST_F(CleanupTest, UsedDeletesOneSpellingPerRecordAndDirectory) {
   scanDscTree(dscDir(), records);
   records.markUsed("USED.ZIP");
 
-  deleteDscFiles(dscDir(), KillMode::used, records);
+  deleteDscFiles(dscDir(), KillMode::used, records, shortfalls);
 
   EXPECT_FALSE(exists(upper));
   EXPECT_TRUE(exists(lower));
@@ -138,9 +143,10 @@ TEST_F(CleanupTest, UsedDeletesOneSpellingPerRecordAndDirectory) {
 TEST_F(CleanupTest, MissingDirectoriesDeleteNothing) {
   std::string bystander = scratch / "A.TIC";
   writeFile(bystander, "");
-  deleteTicFiles(Text(scratch / "none"), KillMode::yes, records);
-  deleteDscFiles(Text(scratch / "none"), KillMode::yes, records);
+  deleteTicFiles(Text(scratch / "none"), KillMode::yes, records, shortfalls);
+  deleteDscFiles(Text(scratch / "none"), KillMode::yes, records, shortfalls);
   EXPECT_TRUE(exists(bystander));
+  EXPECT_FALSE(shortfalls.any());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // `kavren`: long names split at their last point, 32-bit
-// counts, names returned as stored, Ctrl-C ignored, failures reported on standard error.
+// counts, names returned as stored, Ctrl-C a stop like any signal, failures reported on standard error.
 
 #include <cstdio>
 #include <limits>

@@ -17,8 +17,7 @@
 
 namespace kavren::host::native {
 
-// Whether Ctrl-C was pressed in a build that ends on it, for a wait that must end a child
-// first.
+// Whether a signal asked the run to stop, for a wait that must end a child first.
 bool interruptPending();
 
 // Reads the drive map from the environment and places the current drive and directory at the

@@ -1,4 +1,4 @@
-// The start of the run, Ctrl-C, the writes of standard output, the environment and the
+// The start of the run, stops by signal, the writes of standard output, the environment and the
 // program's own path.
 
 #include <signal.h>
@@ -24,18 +24,25 @@ namespace kavren::host {
 
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
+// The signal that asked the run to stop; 0 while none did.
+volatile std::sig_atomic_t stopSignal = 0;
 std::string ownPathAtStart;
 
-extern "C" void onInterrupt(int) {
-  interrupted = 1;
+extern "C" void onStop(int signal) {
+  stopSignal = signal;
 }
 
-void installInterruptHandling() {
+// A hangup that the run was started to ignore (nohup) stays ignored.
+void installStopHandling() {
   struct sigaction action = {};
-  action.sa_handler = build::interruptEndsRun() ? onInterrupt : SIG_IGN;
+  action.sa_handler = onStop;
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&action.sa_mask, signal);
+  struct sigaction hangup = {};
+  sigaction(SIGHUP, nullptr, &hangup);
+  if (hangup.sa_handler != SIG_IGN) sigaction(SIGHUP, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
 }
 
@@ -94,14 +101,11 @@ StandardStreams standardStreams() {
 }
 
 bool interruptPending() {
-  return interrupted != 0;
+  return stopSignal != 0;
 }
 
 void checkInterrupt() {
-  if (interruptPending()) {
-    flushOutput();
-    _exit(255);
-  }
+  if (interruptPending()) stopBySignal(stopSignal, SIGINT);
 }
 
 void writeAll(int stream, std::string_view bytes) {
@@ -143,7 +147,7 @@ void start(const char* argv0) {
   signal(SIGXFSZ, SIG_IGN);
   // A closed standard output (a pipe into `head`) must not end the run part-way.
   signal(SIGPIPE, SIG_IGN);
-  installInterruptHandling();
+  installStopHandling();
   native::startOutput(isatty(1) == 1);
 }
 

@@ -3,11 +3,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "base/text.h"
@@ -112,8 +114,43 @@ void empty(int directory) {
   if (current >= 0) close(current);
 }
 
+constexpr std::string_view namePrefix = ".kavren-";
+
+// The process id in a private directory's name (".kavren-PID-XXXXXX"); 0 for any other name.
+pid_t ownerOf(std::string_view name) {
+  if (!name.starts_with(namePrefix)) return 0;
+  name.remove_prefix(namePrefix.size());
+  const std::size_t dash = name.find('-');
+  if (dash == 0 || dash == std::string_view::npos || name.size() - dash != 7) return 0;
+  pid_t owner = 0;
+  for (const char digit : name.substr(0, dash)) {
+    if (digit < '0' || digit > '9' || owner > 99'999'999) return 0;
+    owner = owner * 10 + (digit - '0');
+  }
+  return owner;
+}
+
+// Removes the private directories in `parent` whose run is gone (killed, it could not remove
+// its own); those of a run going on beside this one stay.
+void removeLeftOver(const std::string& parent) {
+  const int directory = open(parent.c_str(), directoryFlags);
+  if (directory < 0) return;
+  for (const std::string& name : namesIn(directory)) {
+    const pid_t owner = ownerOf(name);
+    if (owner <= 0 || kill(owner, 0) == 0 || errno != ESRCH) continue;
+    const int leftOver = openSubdirectory(directory, name);
+    if (leftOver < 0) continue;
+    empty(leftOver);
+    close(leftOver);
+    unlinkat(directory, name.c_str(), AT_REMOVEDIR);
+  }
+  close(directory);
+}
+
 std::optional<std::string> madeUnder(const std::string& parent) {
-  std::string path = native::joinHost(parent, ".kavren-XXXXXX");
+  removeLeftOver(parent);
+  std::string path =
+      native::joinHost(parent, std::string(namePrefix) + std::to_string(getpid()) + "-XXXXXX");
   if (mkdtemp(path.data()) == nullptr) return std::nullopt;
   return path;
 }
@@ -151,15 +188,24 @@ Result<std::unique_ptr<ScratchDirectory>> ScratchDirectory::make() {
   return std::unique_ptr<ScratchDirectory>(new ScratchDirectory(std::move(*path), fd));
 }
 
+namespace {
+
+void removeWhole(const std::string& path, int fd) {
+  empty(fd);
+  // Should the archiver have put a link in its place, rmdir fails on the link.
+  rmdir(path.c_str());
+}
+
+}  // namespace
+
 ScratchDirectory::ScratchDirectory(std::string path, std::intptr_t handle)
-    : path_(std::move(path)), handle_(handle) {}
+    : path_(std::move(path)),
+      handle_(handle),
+      removal_(removeAtStop([this] { removeWhole(path_, static_cast<int>(handle_)); })) {}
 
 ScratchDirectory::~ScratchDirectory() {
-  const int fd = static_cast<int>(handle_);
-  empty(fd);
-  close(fd);
-  // Should the archiver have put a link in its place, rmdir fails on the link.
-  rmdir(path_.c_str());
+  removeWhole(path_, static_cast<int>(handle_));
+  close(static_cast<int>(handle_));
 }
 
 Result<int> ScratchDirectory::openPlainFile(std::string_view name) const {

@@ -1,11 +1,11 @@
-// The start of the run on Windows, Ctrl-C, the writes of standard output, the environment and
-// the program's own path.
+// The start of the run on Windows, stops by console event, the writes of standard output, the
+// environment and the program's own path.
 
+#include <csignal>
 #include <cstdlib>
 #include <new>
 
 #include "base/failure.h"
-#include "host/build.h"
 #include "host/native.h"
 #include "host/runtime.h"
 #include "host/win32/win32_host.h"
@@ -14,14 +14,15 @@ namespace kavren::host {
 
 namespace {
 
-volatile LONG interrupted = 0;
+// The signal that a console event stands for, noted for the next host call; 0 while none came.
+volatile LONG stopSignal = 0;
 std::string ownPathAtStart;
 
-// Ctrl-C and Ctrl-Break: ignored, or noted for the next host call in the build that ends
-// on them.
+// Ctrl-C and Ctrl-Break stand for SIGINT; a closed console, a logoff or a shutdown for SIGTERM,
+// which Windows gives a few seconds before it ends the process.
 BOOL WINAPI onConsoleControl(DWORD event) {
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  if (build::interruptEndsRun()) InterlockedExchange(&interrupted, 1);
+  const bool interrupt = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+  InterlockedExchange(&stopSignal, interrupt ? SIGINT : SIGTERM);
   return TRUE;
 }
 
@@ -62,10 +63,7 @@ StandardStreams standardStreams() {
 }
 
 void checkInterrupt() {
-  if (interrupted != 0) {
-    flushOutput();
-    std::_Exit(255);
-  }
+  if (stopSignal != 0) stopBySignal(static_cast<int>(stopSignal), SIGINT);
 }
 
 void writeAll(int stream, std::string_view bytes) {

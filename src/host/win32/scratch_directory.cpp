@@ -53,7 +53,7 @@ std::string madeUnder(const std::string& parent) {
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     const std::string path =
         native::joinHost(parent, ".kavren-" + std::to_string(GetCurrentProcessId()) + "-" +
-                                   std::to_string(GetTickCount() + attempt));
+                                     std::to_string(GetTickCount() + attempt));
     if (CreateDirectoryA(path.c_str(), nullptr) != 0) return path;
     if (GetLastError() != ERROR_ALREADY_EXISTS) return {};
   }
@@ -75,7 +75,9 @@ Result<std::unique_ptr<ScratchDirectory>> ScratchDirectory::make() {
 }
 
 ScratchDirectory::ScratchDirectory(std::string path, std::intptr_t handle)
-    : path_(std::move(path)), handle_(handle) {}
+    : path_(std::move(path)),
+      handle_(handle),
+      removal_(removeAtStop([this] { removeTree(path_); })) {}
 
 ScratchDirectory::~ScratchDirectory() {
   removeTree(path_);
