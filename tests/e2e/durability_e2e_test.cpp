@@ -58,14 +58,18 @@ TEST(DurabilityE2e, ListsAreOnDiskBeforeAnAnnouncementIsDeleted) {
   testing::makeDirectories(scratch / "work");
   std::filesystem::create_symlink(testing::kavrenExe(), scratch / "kavren");
 
-  // strace -y names each descriptor's file: the list, the temporary list, the directory.
+  // strace -y names each descriptor's file: the list, the temporary list, the directory. Under
+  // a sanitizer build the leak check is left out: it cannot run beneath a tracer.
   const std::string trace = scratch / "trace";
   const testing::RunResult result = testing::run(
       "/bin/sh",
       {.workingDirectory = scratch / "work",
        .environment = {},
        .argv0 = "sh",
-       .arguments = {"-c", std::string("exec strace -f -y -o \"$1\" -e ") + traced + " \"$0\"",
+       .arguments = {"-c",
+                     std::string("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                                 "exec strace -f -y -o \"$1\" -e ") +
+                         traced + " \"$0\"",
                      scratch / "kavren", trace}});
 
   ASSERT_EQ(result.status, 0) << result.err;
