@@ -1,4 +1,4 @@
-// The in-process archive reader on any bytes as an archive: it must end, give nothing or at
+// The built-in archive reader on any bytes as an archive: it must end, give nothing or at
 // most the bytes asked for, and crash on none.
 
 #include <cstddef>
@@ -12,8 +12,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   constexpr std::size_t maxBytes = 4096;
   kavren::fuzz::writeInput("ARCHIVE", data, size);
-  const std::optional<std::string> member = kavren::host::readRootMember(
-      kavren::fuzz::scratchRoot() + "/ARCHIVE", "FILE_ID.DIZ", maxBytes);
-  FUZZ_CHECK(!member || member->size() <= maxBytes);
+  const auto member = kavren::host::readRootMember(kavren::fuzz::scratchRoot() + "/ARCHIVE",
+                                                   "FILE_ID.DIZ", maxBytes);
+  // Beyond the reading's budget it gives nothing, as for no member.
+  FUZZ_CHECK(!member || !*member || (*member)->size() <= maxBytes);
   return 0;
 }

@@ -8,10 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/shortfalls.h"
+#include "config/board_lists.h"
 #include "config/settings.h"
 #include "config/token_reader.h"
 #include "fuzz_support.h"
-#include "config/board_lists.h"
 
 namespace kavren {
 namespace {
@@ -45,12 +46,12 @@ std::vector<std::string> expectedWords(std::string_view bytes) {
 void checkWords(std::string_view bytes) {
   const std::vector<std::string> expected = expectedWords(bytes);
   TokenReader reader(inputPath);
-  FUZZ_CHECK(reader.opened());
+  FUZZ_CHECK(static_cast<bool>(reader.status()));
   std::vector<std::string> words;
   do {
     words.push_back(reader.readWord().str());
     FUZZ_CHECK(words.size() <= expected.size());
-  } while (reader.ok());
+  } while (!reader.ended());
   FUZZ_CHECK(words == expected);
 }
 
@@ -107,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   lists.arcList = inputPath;
   AreaList areas;
   ArchiverList archivers;
-  static_cast<void>(loadLists(lists, areas, archivers));
+  Shortfalls shortfalls;  // an area line naming nothing is one: the fuzzer's paths name nothing
+  static_cast<void>(loadLists(lists, areas, archivers, shortfalls));
   checkLists(areas, archivers);
   FUZZ_CHECK(archivers.count() >= 1);
   return 0;
