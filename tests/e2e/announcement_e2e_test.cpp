@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "base/text.h"
 #include "support/scratch.h"
+#include "support/scratch_board.h"
 
 namespace kavren {
 namespace {
@@ -28,28 +28,22 @@ std::string further(const std::string& line) {
 class AnnouncementE2e : public ::testing::TestWithParam<std::string> {
  protected:
   AnnouncementE2e() {
-    testing::makeDirectories(scratch / "work");
-    testing::makeDirectories(area());
-    std::filesystem::create_symlink(GetParam(), scratch / "kavren");
-    writeFile(scratch / "kavren.LST", area() + "\r\n");
-    writeFile(scratch / "kavren.ARC", "");
+    board.listAreas({"area"});
+    board.writeArchivers("");
   }
 
   bool dos() const { return GetParam() == testing::kavrenDosExe(); }
-  std::string area() const { return scratch / "area"; }
+  std::string area() const { return board.area("area"); }
 
   // Puts the file in the area and its announcement in the TIC directory.
   void announce(const std::string& fileName, const std::string& tic) const {
     writeFile(area() + "/" + fileName, "");
-    writeFile(scratch / ("tic/" + fileName.substr(0, fileName.find('.')) + ".TIC"), tic);
+    writeFile(board / ("tic/" + fileName.substr(0, fileName.find('.')) + ".TIC"), tic);
   }
 
   RunResult runBoard(const std::string& settings) const {
-    writeFile(scratch / "kavren.CFG", "TICDIR " + scratch / "tic\r\n" + settings);
-    testing::RunOptions options;
-    options.workingDirectory = scratch / "work";
-    options.argv0 = scratch / "kavren";
-    return testing::run(GetParam(), options);
+    board.writeSettings("TICDIR " + board / "tic\r\n" + settings);
+    return board.run();
   }
 
   std::size_t entryLines() const {
@@ -57,7 +51,7 @@ class AnnouncementE2e : public ::testing::TestWithParam<std::string> {
     return static_cast<std::size_t>(std::count(list.begin(), list.end(), '\n'));
   }
 
-  testing::ScratchDir scratch;
+  testing::ScratchBoard board{{.executable = GetParam()}};
 };
 
 struct Announced {
@@ -103,7 +97,7 @@ const std::vector<Announced> announcements = {
 };
 
 TEST_P(AnnouncementE2e, TossersTicFilesDescribeTheirFiles) {
-  std::vector<std::string> screen = {"Processing directory " + upperCase(area()).str()};
+  std::vector<std::string> screen = {board.shown("area")};
   std::vector<std::string> entries;
   for (const Announced& announced : announcements) {
     announce(announced.fileName, announced.tic);
@@ -118,7 +112,7 @@ TEST_P(AnnouncementE2e, TossersTicFilesDescribeTheirFiles) {
   EXPECT_EQ(result.out, banner() + crlfLines(screen));
   EXPECT_EQ(readFile(area() + "/FILES.BBS"), crlfLines(entries));
   // Every file was found, so every TIC goes.
-  EXPECT_TRUE(std::filesystem::is_empty(scratch / "tic"));
+  EXPECT_TRUE(std::filesystem::is_empty(board / "tic"));
 }
 
 // kavren-dos keeps the low 16 bits of the number: 65538 is 2.

@@ -1,14 +1,13 @@
 // An archive that the built-in reader cannot read within its budget gives no description, says
 // so on its screen line, and takes its DSC description as any archive without one does.
 
-#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "base/text.h"
 #include "support/archive_makers.h"
 #include "support/scratch.h"
+#include "support/scratch_board.h"
 
 namespace kavren {
 namespace {
@@ -20,26 +19,20 @@ TEST(ArchiveBombE2e, ZerosBeforeTheDescriptionGiveTheDscText) {
   for (const char* tool : {"tar", "bzip2"}) {
     if (!testing::toolPresent(tool)) GTEST_SKIP() << tool << " is not installed";
   }
-  testing::ScratchDir scratch;
-  const std::string area = scratch / "area";
-  writeFile(scratch / "make/FILE_ID.DIZ", "Never read\r\n");
-  testing::makeDirectories(area);
-  ASSERT_TRUE(testing::shell("cd '" + scratch / "make" + "' && " +
+  const testing::ScratchBoard board;
+  const std::string area = board.area("area");
+  writeFile(board / "make/FILE_ID.DIZ", "Never read\r\n");
+  board.listAreas({"area"});
+  ASSERT_TRUE(testing::shell("cd '" + board / "make" + "' && " +
                              testing::zeroBombCommand(area + "/BOMB.TBZ")));
-  writeFile(scratch / "dsc/BOMB.DSC", "OUT FILE BOMB.TBZ\r\nSUBJ From the DSC\r\n");
-  writeFile(scratch / "kavren.LST", area + "\r\n");
-  writeFile(scratch / "kavren.CFG", "DSCDIR " + scratch / "dsc\r\n");
-  writeFile(scratch / "kavren.ARC", "TBZ <built-in>\r\n");
-  std::filesystem::create_symlink(testing::kavrenExe(), scratch / "kavren");
-  testing::makeDirectories(scratch / "work");
-  testing::RunOptions options;
-  options.workingDirectory = scratch / "work";
-  options.argv0 = scratch / "kavren";
+  writeFile(board / "dsc/BOMB.DSC", "OUT FILE BOMB.TBZ\r\nSUBJ From the DSC\r\n");
+  board.writeSettings("DSCDIR " + board / "dsc\r\n");
+  board.writeArchivers("TBZ <built-in>\r\n");
 
-  const testing::RunResult result = testing::run(testing::kavrenExe(), options);
+  const testing::RunResult result = board.run();
   EXPECT_EQ(result.out,
             testing::banner() +
-                testing::crlfLines({"Processing directory " + upperCase(area).str(),
+                testing::crlfLines({board.shown("area"),
                                     "BOMB.TBZ     : Archive too large to read: 64 MiB before its "
                                     "FILE_ID.DIZ",
                                     "Description extracted"}));

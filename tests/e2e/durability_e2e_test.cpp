@@ -2,7 +2,6 @@
 // every list that the run changed is on disk before the first announcement is deleted, so
 // that a crash cannot lose an entry whose description has gone with its TIC file.
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "support/scratch.h"
+#include "support/scratch_board.h"
 
 namespace kavren {
 namespace {
@@ -43,40 +43,32 @@ TEST(DurabilityE2e, ListsAreOnDiskBeforeAnAnnouncementIsDeleted) {
   if (!testing::shell("strace -f -o /dev/null true")) {
     GTEST_SKIP() << "strace is missing or may not trace here";
   }
-  testing::ScratchDir scratch;
+  const testing::ScratchBoard board;
   // area1 only gets the entry its TIC describes; area2's list loses the entry of a file gone.
-  writeFile(scratch / "area1/FILES.BBS", "OLD.ZIP   Old\r\n");
-  writeFile(scratch / "area1/OLD.ZIP", "");
-  writeFile(scratch / "area1/NEW.ZIP", "");
-  writeFile(scratch / "tic/NEW.TIC", "File NEW.ZIP\r\nDesc From the tic\r\n");
-  writeFile(scratch / "area2/FILES.BBS", "GONE.ZIP  Gone\r\nKEPT.ZIP  Kept\r\n");
-  writeFile(scratch / "area2/KEPT.ZIP", "");
-  writeFile(scratch / "kavren.LST", scratch / "area1\r\n" + scratch / "area2\r\n");
-  writeFile(scratch / "kavren.CFG",
-            "TICDIR " + scratch / "tic\r\nKILLTICS Used\r\nKILLMISSED Yes\r\n");
-  writeFile(scratch / "kavren.ARC", "");
-  testing::makeDirectories(scratch / "work");
-  std::filesystem::create_symlink(testing::kavrenExe(), scratch / "kavren");
+  writeFile(board / "area1/FILES.BBS", "OLD.ZIP   Old\r\n");
+  writeFile(board / "area1/OLD.ZIP", "");
+  writeFile(board / "area1/NEW.ZIP", "");
+  writeFile(board / "tic/NEW.TIC", "File NEW.ZIP\r\nDesc From the tic\r\n");
+  writeFile(board / "area2/FILES.BBS", "GONE.ZIP  Gone\r\nKEPT.ZIP  Kept\r\n");
+  writeFile(board / "area2/KEPT.ZIP", "");
+  board.listAreas({"area1", "area2"});
+  board.writeSettings("TICDIR " + board / "tic\r\nKILLTICS Used\r\nKILLMISSED Yes\r\n");
+  board.writeArchivers("");
 
   // strace -y names each descriptor's file: the list, the temporary list, the directory. Under
   // a sanitizer build the leak check is left out: it cannot run beneath a tracer.
-  const std::string trace = scratch / "trace";
-  const testing::RunResult result = testing::run(
-      "/bin/sh",
-      {.workingDirectory = scratch / "work",
-       .environment = {},
-       .argv0 = "sh",
-       .arguments = {"-c",
-                     std::string("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
-                                 "exec strace -f -y -o \"$1\" -e ") +
-                         traced + " \"$0\"",
-                     scratch / "kavren", trace}});
+  const std::string trace = board / "trace";
+  const testing::RunResult result =
+      board.runScript(std::string("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                                  "exec strace -f -y -o \"$1\" -e ") +
+                          traced + " \"$0\"",
+                      {.arguments = {trace}});
 
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(readFile(scratch / "area1/FILES.BBS"),
+  EXPECT_EQ(readFile(board / "area1/FILES.BBS"),
             "OLD.ZIP   Old\r\nNEW.ZIP      [00] From the tic\r\n");
-  EXPECT_EQ(readFile(scratch / "area2/FILES.BBS"), "KEPT.ZIP  Kept\r\n");
-  EXPECT_FALSE(testing::exists(scratch / "tic/NEW.TIC"));
+  EXPECT_EQ(readFile(board / "area2/FILES.BBS"), "KEPT.ZIP  Kept\r\n");
+  EXPECT_FALSE(testing::exists(board / "tic/NEW.TIC"));
   const std::vector<std::string> calls = linesOf(trace);
   const std::size_t ticDeleted = firstCall(calls, "unlink", {"NEW.TIC"});
   const std::size_t appendSynced = firstCall(calls, "fsync(", {"area1/FILES.BBS>"});

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/scratch.h"
+#include "support/scratch_board.h"
 
 namespace kavren {
 namespace {
@@ -16,16 +17,16 @@ namespace {
 class ErrorStreamE2e : public ::testing::TestWithParam<std::string> {
  protected:
   std::string runIntoOneFile(const std::string& journalStream) const {
-    testing::writeFile(scratch_ / "board.cfg", "");
+    testing::writeFile(board_ / "board.cfg", "");
     testing::RunOptions options;
-    options.arguments = {"--config", scratch_ / "board.cfg"};
+    options.arguments = {"--config", board_ / "board.cfg"};
     if (!journalStream.empty()) options.environment = {{"JOURNAL_STREAM", journalStream}};
-    const int run = testing::launch(GetParam(), options, output());
+    const int run = board_.launch(options, output());
     EXPECT_EQ(testing::finish(run), 1);
     return testing::readFile(output());
   }
 
-  std::string output() const { return scratch_ / "output"; }
+  std::string output() const { return board_ / "output"; }
 
   // The journal's name of the output file, "device:inode", as systemd sets it.
   std::string streamName(long inodeOffset = 0) const {
@@ -35,9 +36,9 @@ class ErrorStreamE2e : public ::testing::TestWithParam<std::string> {
     return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino + inodeOffset);
   }
 
-  std::string errorLine() const { return "Error : " + scratch_ / "board.lst" + " not found"; }
+  std::string errorLine() const { return "Error : " + board_ / "board.lst" + " not found"; }
 
-  testing::ScratchDir scratch_;
+  testing::ScratchBoard board_{{.executable = GetParam()}};
 };
 
 TEST_P(ErrorStreamE2e, AnErrorLineIsWrittenOnceToAFileBothStreamsShare) {

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "base/text.h"
 #include "support/scratch.h"
+#include "support/scratch_board.h"
 
 namespace kavren {
 namespace {
@@ -27,7 +27,7 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 
 // The command of the example's one line, after its five time fields and the user, with the
 // scratch board's paths in place of the example's.
-std::string cronCommand(const testing::ScratchDir& scratch) {
+std::string cronCommand(const testing::ScratchBoard& board) {
   std::istringstream file(readFile(KAVREN_SOURCE_DIR "/examples/cron.d/kavren"));
   std::string line;
   while (std::getline(file, line) && (line.empty() || line.front() == '#')) {
@@ -37,10 +37,10 @@ std::string cronCommand(const testing::ScratchDir& scratch) {
   for (int i = 0; i < 6; ++i) fields >> field;
   std::string command;
   std::getline(fields >> std::ws, command);
-  replaceAll(command, "/srv/bbs/work", scratch / "work");
-  replaceAll(command, "/srv/bbs/kavren.log", scratch / "kavren.log");
-  replaceAll(command, "/etc/kavren/kavren.cfg", scratch / "etc/kavren.cfg");
-  replaceAll(command, "/usr/bin/kavren", testing::kavrenExe());
+  replaceAll(command, "/srv/bbs/work", board.start());
+  replaceAll(command, "/srv/bbs/kavren.log", board / "kavren.log");
+  replaceAll(command, "/etc/kavren/kavren.cfg", board / "etc/kavren.cfg");
+  replaceAll(command, "/usr/bin/kavren", board.link());
   return command;
 }
 
@@ -52,15 +52,14 @@ std::string thisYear() {
 }
 
 TEST(NightlyRunE2e, TheCronLineKeepsTheStatusAndMailsOnlyTheErrorLines) {
-  testing::ScratchDir scratch;
-  testing::makeDirectories(scratch / "work");
-  writeFile(scratch / "etc/kavren.cfg", "");
-  writeFile(scratch / "etc/kavren.arc", "");
-  writeFile(scratch / "area/NEW.TXT", "new\r\n");
-  const std::string command = cronCommand(scratch);
+  const testing::ScratchBoard board;
+  writeFile(board / "etc/kavren.cfg", "");
+  writeFile(board / "etc/kavren.arc", "");
+  writeFile(board / "area/NEW.TXT", "new\r\n");
+  const std::string command = cronCommand(board);
   // cron reads a % as a line end.
   ASSERT_EQ(command.find('%'), std::string::npos) << command;
-  const std::string missing = "Error : " + scratch / "etc/kavren.lst" + " not found";
+  const std::string missing = "Error : " + board / "etc/kavren.lst" + " not found";
   const struct {
     const char* title;
     std::string areaList;  // empty for none
@@ -68,25 +67,22 @@ TEST(NightlyRunE2e, TheCronLineKeepsTheStatusAndMailsOnlyTheErrorLines) {
     std::string err;
     std::string screen;
   } cases[] = {
-      {"clean", scratch / "area\r\n", 0, "",
+      {"clean", board / "area\r\n", 0, "",
        testing::banner() +
-           testing::crlfLines({"Processing directory " + upperCase(scratch / "area").str(),
-                               "NEW.TXT      : No description found"})},
+           testing::crlfLines({board.shown("area"), "NEW.TXT      : No description found"})},
       {"failing", "", 1, missing + "\n", testing::banner() + missing + "\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
-    std::filesystem::remove(scratch / "etc/kavren.lst");
-    if (!c.areaList.empty()) writeFile(scratch / "etc/kavren.lst", c.areaList);
+    std::filesystem::remove(board / "etc/kavren.lst");
+    if (!c.areaList.empty()) writeFile(board / "etc/kavren.lst", c.areaList);
     const std::size_t logged =
-        testing::exists(scratch / "kavren.log") ? readFile(scratch / "kavren.log").size() : 0;
-    testing::RunOptions options;
-    options.arguments = {"-c", command};
-    testing::RunResult result = testing::run("/bin/sh", options);
+        testing::exists(board / "kavren.log") ? readFile(board / "kavren.log").size() : 0;
+    testing::RunResult result = board.runScript(command);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.out, "");
-    const std::string log = readFile(scratch / "kavren.log").substr(logged);
+    const std::string log = readFile(board / "kavren.log").substr(logged);
     const std::size_t dateEnd = log.find('\n');
     ASSERT_NE(dateEnd, std::string::npos) << log;
     EXPECT_NE(log.substr(0, dateEnd).find(thisYear()), std::string::npos) << log;

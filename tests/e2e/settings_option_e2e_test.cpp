@@ -2,8 +2,6 @@
 // before anything is read or written, the short forms answer as the long ones, and --config
 // names the settings file, the lists being looked for beside it under its name.
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +10,7 @@
 
 #include "run/command_line.h"
 #include "support/scratch.h"
+#include "support/scratch_board.h"
 
 namespace kavren {
 namespace {
@@ -24,28 +23,24 @@ class SettingsOptionE2e : public ::testing::TestWithParam<std::string> {
   // The files beside the program's link keep GONE.ZIP's entry and give NEW.TXT the default
   // description; those of etc/board.cfg drop the one and describe the other by an archiver.
   void SetUp() override {
-    writeFile(scratch_ / "board/kavren.CFG", "LOGMISSED No\r\n");
-    writeFile(scratch_ / "board/kavren.LST", scratch_ / "area\r\n");
-    writeFile(scratch_ / "board/kavren.ARC", "");
-    writeFile(scratch_ / "etc/board.cfg", "KILLMISSED Yes\r\n");
-    writeFile(scratch_ / "etc/board.lst", scratch_ / "area\r\n");
-    writeFile(scratch_ / "etc/board.arc", "TXT sh -c 'echo Described >FILE_ID.DIZ'\r\n");
-    writeFile(scratch_ / "area/FILES.BBS", "GONE.ZIP     [00] Gone since\r\n");
-    writeFile(scratch_ / "area/NEW.TXT", "new\r\n");
-    ASSERT_EQ(symlink(GetParam().c_str(), (scratch_ / "board/kavren").c_str()), 0);
+    board_.writeSettings("LOGMISSED No\r\n");
+    board_.writeAreaList(board_.path("area") + "\r\n");
+    board_.writeArchivers("");
+    writeFile(board_.path("etc/board.cfg"), "KILLMISSED Yes\r\n");
+    writeFile(board_.path("etc/board.lst"), board_.path("area") + "\r\n");
+    writeFile(board_.path("etc/board.arc"), "TXT sh -c 'echo Described >FILE_ID.DIZ'\r\n");
+    writeFile(board_.path("area/FILES.BBS"), "GONE.ZIP     [00] Gone since\r\n");
+    writeFile(board_.path("area/NEW.TXT"), "new\r\n");
   }
 
   // From the scratch directory, where relative paths start.
   RunResult run(const std::vector<std::string>& arguments) const {
-    testing::RunOptions options;
-    options.workingDirectory = scratch_.path();
-    options.arguments = arguments;
-    return testing::run(scratch_ / "board/kavren", options);
+    return board_.run({.arguments = arguments});
   }
 
   std::string name() const { return std::filesystem::path(GetParam()).filename().string(); }
 
-  testing::ScratchDir scratch_;
+  testing::ScratchBoard board_{{.executable = GetParam(), .board = "board", .start = ""}};
 };
 
 TEST_P(SettingsOptionE2e, RefusedCommandLinesReadAndWriteNothing) {
@@ -62,23 +57,23 @@ TEST_P(SettingsOptionE2e, RefusedCommandLinesReadAndWriteNothing) {
       {{"-n", "--dry-run"}, prefix + "-n and --dry-run cannot go together\n" + usage},
       {{"--config"}, prefix + "--config needs a file name\n" + usage},
       {{"--config", "etc/none.cfg"},
-       prefix + "settings file " + scratch_ / "etc/none.cfg" + " not found\n"},
-      {{"--check", "--config=" + scratch_ / "etc"},
-       prefix + "settings file " + scratch_ / "etc" + " not found\n"},
+       prefix + "settings file " + board_.path("etc/none.cfg") + " not found\n"},
+      {{"--check", "--config=" + board_.path("etc")},
+       prefix + "settings file " + board_.path("etc") + " not found\n"},
   };
-  const auto before = testing::snapshot(scratch_.path());
+  const auto before = testing::snapshot(board_.path(""));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.back());
     RunResult result = run(c.arguments);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(testing::snapshot(scratch_.path()), before);
+    EXPECT_EQ(testing::snapshot(board_.path("")), before);
   }
 }
 
 TEST_P(SettingsOptionE2e, ShortFormsAnswerAsTheLongOnes) {
-  const auto before = testing::snapshot(scratch_.path());
+  const auto before = testing::snapshot(board_.path(""));
   for (const auto& [shortForm, longForm] :
        {std::pair{"-h", "--help"}, std::pair{"-V", "--version"}, std::pair{"-n", "--dry-run"}}) {
     SCOPED_TRACE(shortForm);
@@ -89,14 +84,14 @@ TEST_P(SettingsOptionE2e, ShortFormsAnswerAsTheLongOnes) {
     EXPECT_EQ(typed.status, spelt.status);
     EXPECT_NE(typed.out, "");
   }
-  EXPECT_EQ(testing::snapshot(scratch_.path()), before);
+  EXPECT_EQ(testing::snapshot(board_.path("")), before);
 }
 
 TEST_P(SettingsOptionE2e, ARunReadsTheSettingsFileNamedAndTheListsBesideIt) {
   RunResult result = run({"--config", "etc/board.cfg"});
   EXPECT_EQ(result.status, 0) << result.out;
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(testing::readFile(scratch_ / "area/FILES.BBS"), "NEW.TXT      [00] Described\r\n");
+  EXPECT_EQ(testing::readFile(board_.path("area/FILES.BBS")), "NEW.TXT      [00] Described\r\n");
 }
 
 TEST_P(SettingsOptionE2e, CheckSaysWhichFilesItRead) {
@@ -110,13 +105,13 @@ TEST_P(SettingsOptionE2e, CheckSaysWhichFilesItRead) {
     std::string arcList;
   } cases[] = {
       {{"--config", "etc/check.cfg"}, "etc/check.cfg", "", "etc/check.lst", "etc/check.arc"},
-      {{"--config=" + scratch_ / "etc/nightly"},
+      {{"--config=" + board_.path("etc/nightly")},
        "etc/nightly",
        "",
        "etc/nightly.lst",
        "etc/nightly.arc"},
       // A bare list name is taken from the settings file's directory.
-      {{"--check", "--config", scratch_ / "etc/my.board.conf"},
+      {{"--check", "--config", board_.path("etc/my.board.conf")},
        "etc/my.board.conf",
        "ARCLIST other.arc\r\n",
        "etc/my.board.lst",
@@ -124,18 +119,19 @@ TEST_P(SettingsOptionE2e, CheckSaysWhichFilesItRead) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.settings);
-    writeFile(scratch_ / c.settings, c.text);
-    writeFile(scratch_ / c.areaList, scratch_ / "area\r\n");
-    writeFile(scratch_ / c.arcList, "");
+    writeFile(board_.path(c.settings), c.text);
+    writeFile(board_.path(c.areaList), board_.path("area") + "\r\n");
+    writeFile(board_.path(c.arcList), "");
     std::vector<std::string> arguments = c.arguments;
     if (arguments.front() != "--check") arguments.emplace_back("--check");
     RunResult result = run(arguments);
-    EXPECT_EQ(result.out,
-              testing::crlfLines(
-                  {namedByOption, "Settings file: " + scratch_ / c.settings,
-                   "Area list: " + scratch_ / c.areaList, "Archiver list: " + scratch_ / c.arcList,
-                   "TEMP not set: the archivers work in the directory the run starts in",
-                   "Drive map: none, drive C: is the host's root"}));
+    EXPECT_EQ(
+        result.out,
+        testing::crlfLines({namedByOption, "Settings file: " + board_.path(c.settings),
+                            "Area list: " + board_.path(c.areaList),
+                            "Archiver list: " + board_.path(c.arcList),
+                            "TEMP not set: the archivers work in the directory the run starts in",
+                            "Drive map: none, drive C: is the host's root"}));
     EXPECT_EQ(result.status, 0);
   }
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "support/scratch.h"
+#include "support/scratch_board.h"
 
 namespace kavren {
 namespace {
@@ -27,16 +28,16 @@ class SetupCheckUserE2e : public ::testing::Test {
     }
     // Open to everyone: the areas and the files the user may write.
     for (const char* area : {"open", "appended", "closed", "listed"}) {
-      testing::makeDirectories(path(area));
+      testing::makeDirectories(board_.path(area));
     }
-    writeFile(path("appended/FILES.BBS"), "");
-    writeFile(path("listed/FILES.BBS"), "");
-    writeFile(path("etc/board.lst"), path("open") + "\r\n" + path("appended") + "\r\n" +
-                                         path("closed") + "\r\n" + path("listed") + "\r\n");
-    writeFile(path("etc/board.arc"), "");
-    testing::makeDirectories(path("tic"));
-    testing::makeDirectories(path("dsc"));
-    testing::makeDirectories(path("work"));
+    writeFile(board_.path("appended/FILES.BBS"), "");
+    writeFile(board_.path("listed/FILES.BBS"), "");
+    writeFile(board_.path("etc/board.lst"), board_.path("open") + "\r\n" + board_.path("appended") +
+                                                "\r\n" + board_.path("closed") + "\r\n" +
+                                                board_.path("listed") + "\r\n");
+    writeFile(board_.path("etc/board.arc"), "");
+    testing::makeDirectories(board_.path("tic"));
+    testing::makeDirectories(board_.path("dsc"));
     setMode("", 0755);
     setMode("open", 0777);
     setMode("appended/FILES.BBS", 0666);
@@ -47,40 +48,36 @@ class SetupCheckUserE2e : public ::testing::Test {
     setMode("listed/FILES.BBS", 0444);
   }
 
-  std::string path(const std::string& name) const {
-    return name.empty() ? scratch_.path() : scratch_ / name;
-  }
-
   void setMode(const std::string& name, mode_t mode) const {
-    ASSERT_EQ(chmod(path(name).c_str(), mode), 0) << name;
+    ASSERT_EQ(chmod(board_.path(name).c_str(), mode), 0) << name;
   }
 
   testing::RunResult check(const std::string& settings) const {
-    writeFile(path("etc/board.cfg"), settings);
-    testing::RunOptions options;
-    options.workingDirectory = path("work");
-    options.environment = {{"TEMP", path("work")}};
-    options.arguments = {"--config", path("etc/board.cfg"), "--check"};
-    options.user = user_;
-    return testing::run(testing::kavrenExe(), options);
+    writeFile(board_.path("etc/board.cfg"), settings);
+    return board_.run({.environment = {{"TEMP", board_.start()}},
+                       .arguments = {"--config", board_.path("etc/board.cfg"), "--check"},
+                       .user = user_});
   }
 
   std::string cannotBeWritten(const std::string& what, const std::string& name) const {
-    return "Error : " + what + " " + path(name) + " cannot be written: Permission denied";
+    return "Error : " + what + " " + board_.path(name) + " cannot be written: Permission denied";
   }
 
-  testing::ScratchDir scratch_;
+  testing::ScratchBoard board_;
   std::optional<testing::RunOptions::User> user_;
 };
 
 // An area needs to be written when its list is missing or rewritten; TICDIR and DSCDIR when
 // their files are deleted; TEMP always.
 TEST_F(SetupCheckUserE2e, NamesWhatTheUserCannotWrite) {
-  const std::string directories = "TICDIR " + path("tic") + "\r\nDSCDIR " + path("dsc") + "\r\n";
+  const std::string directories =
+      "TICDIR " + board_.path("tic") + "\r\nDSCDIR " + board_.path("dsc") + "\r\n";
   const std::vector<std::string> head = {
       "Settings file named by --config; the lists are looked for beside it under its name",
-      "Settings file: " + path("etc/board.cfg"), "Area list: " + path("etc/board.lst")};
-  const std::vector<std::string> tail = {"TEMP: " + path("work"), cannotBeWritten("TEMP", "work"),
+      "Settings file: " + board_.path("etc/board.cfg"),
+      "Area list: " + board_.path("etc/board.lst")};
+  const std::vector<std::string> tail = {"TEMP: " + board_.path("work"),
+                                         cannotBeWritten("TEMP", "work"),
                                          "Drive map: none, drive C: is the host's root"};
   const struct {
     std::string settings;
@@ -88,13 +85,13 @@ TEST_F(SetupCheckUserE2e, NamesWhatTheUserCannotWrite) {
   } cases[] = {
       {directories,
        {cannotBeWritten("area", "closed"), cannotBeWritten("list", "listed/FILES.BBS"),
-        "Archiver list: " + path("etc/board.arc"), "TICDIR: " + path("tic"),
-        "DSCDIR: " + path("dsc")}},
+        "Archiver list: " + board_.path("etc/board.arc"), "TICDIR: " + board_.path("tic"),
+        "DSCDIR: " + board_.path("dsc")}},
       {directories + "KILLMISSED Yes\r\nKILLTICS Used\r\nKILLDSC Yes\r\n",
        {cannotBeWritten("area", "appended"), cannotBeWritten("area", "closed"),
         cannotBeWritten("list", "listed/FILES.BBS"), cannotBeWritten("area", "listed"),
-        "Archiver list: " + path("etc/board.arc"), "TICDIR: " + path("tic"),
-        cannotBeWritten("TICDIR", "tic"), "DSCDIR: " + path("dsc"),
+        "Archiver list: " + board_.path("etc/board.arc"), "TICDIR: " + board_.path("tic"),
+        cannotBeWritten("TICDIR", "tic"), "DSCDIR: " + board_.path("dsc"),
         cannotBeWritten("DSCDIR", "dsc")}},
   };
   for (const auto& c : cases) {

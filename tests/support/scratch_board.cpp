@@ -52,11 +52,11 @@ void ScratchBoard::linkTo(const std::string& executable) const {
 }
 
 // Fills in what the options leave open, and gives the program to start.
-std::string ScratchBoard::prepare(RunOptions& options) const {
+std::string ScratchBoard::prepare(const std::string& program, RunOptions& options) const {
   if (options.workingDirectory.empty()) options.workingDirectory = start();
   options.environment.try_emplace("COMSPEC", "/bin/sh");
-  if (options.argv0.empty()) options.argv0 = link();
-  if (layout_.timeLimit == 0) return link();
+  if (options.argv0.empty()) options.argv0 = program;
+  if (layout_.timeLimit == 0) return program;
   options.arguments.insert(options.arguments.begin(),
                            {std::to_string(layout_.timeLimit), options.argv0});
   options.argv0 = "timeout";
@@ -64,12 +64,18 @@ std::string ScratchBoard::prepare(RunOptions& options) const {
 }
 
 RunResult ScratchBoard::run(RunOptions options) const {
-  const std::string program = prepare(options);
+  const std::string program = prepare(link(), options);
+  return testing::run(program, options);
+}
+
+RunResult ScratchBoard::runScript(const std::string& script, RunOptions options) const {
+  options.arguments.insert(options.arguments.begin(), {"-c", script, link()});
+  const std::string program = prepare("/bin/sh", options);
   return testing::run(program, options);
 }
 
 int ScratchBoard::launch(RunOptions options, const std::string& output) const {
-  const std::string program = prepare(options);
+  const std::string program = prepare(link(), options);
   return testing::launch(program, options, output);
 }
 

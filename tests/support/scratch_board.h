@@ -51,11 +51,14 @@ class ScratchBoard {
   // Runs the link and waits for it. Unless the options say otherwise, the run starts in the
   // start directory with COMSPEC=/bin/sh; the options' variables go on top of that.
   RunResult run(RunOptions options = {}) const;
+  // Runs the script with /bin/sh -c as run() runs the link, the link being "$0" and the
+  // options' arguments "$1" on: for runs through another program or a shell's redirections.
+  RunResult runScript(const std::string& script, RunOptions options = {}) const;
   // Starts a run as testing::launch() does and returns at once.
   int launch(RunOptions options = {}, const std::string& output = "/dev/null") const;
 
  private:
-  std::string prepare(RunOptions& options) const;
+  std::string prepare(const std::string& program, RunOptions& options) const;
 
   ScratchDir scratch_;
   BoardLayout layout_;
