@@ -20,9 +20,8 @@ constexpr std::uint64_t wholeFile = std::numeric_limits<std::uint64_t>::max();
 
 }  // namespace
 
-Result<std::unique_ptr<FilesBbsWriter>, FileFailure> FilesBbsWriter::open(FilesBbsFile file,
-                                                                          host::DirectoryListing& listing,
-                                                                          Shortfalls& shortfalls) {
+Result<std::unique_ptr<FilesBbsWriter>, FileFailure> FilesBbsWriter::open(
+    FilesBbsFile file, host::DirectoryListing& listing, Shortfalls& shortfalls) {
   if (!file.exists) {
     auto created = host::OutputFile::create(*file.directory, file.name);
     if (!created) return file.failed(FileStep::create, created.failure());
@@ -38,8 +37,8 @@ Result<std::unique_ptr<FilesBbsWriter>, FileFailure> FilesBbsWriter::open(FilesB
 
 // A created list has no lines to read.
 FilesBbsWriter::FilesBbsWriter(FilesBbsFile file, host::InputFile source,
-                               std::unique_ptr<host::OutputFile> created, host::DirectoryListing& listing,
-                               Shortfalls& shortfalls)
+                               std::unique_ptr<host::OutputFile> created,
+                               host::DirectoryListing& listing, Shortfalls& shortfalls)
     : file_(std::move(file)),
       listing_(listing),
       shortfalls_(shortfalls),
@@ -86,10 +85,10 @@ FileDone FilesBbsWriter::beginRewrite() {
 }
 
 // A kept line, for the temporary list: its bytes as the list holds them where its line end is
-// the style's, else its text and the style's line end (also where the end of the file or a
-// Ctrl-Z ended it). The lines' bytes are copied a run at a time.
+// the style's or where it has none (the last line, ended by the end of the file or a Ctrl-Z),
+// else its text and the style's line end. The lines' bytes are copied a run at a time.
 Done FilesBbsWriter::keepLine(const LinePlace& line) {
-  if (line.styledEnd) {
+  if (line.styledEnd || line.end == line.textEnd) {
     pendingTo_ = line.end;
     return done();
   }
@@ -135,7 +134,6 @@ FileDone FilesBbsWriter::linesRead() {
     const std::uint64_t keptBytes = temp_->size();
     if (FileDone replaced = replaceByTemp(endMark); !replaced) return replaced;
     if (endMark) endMark = keptBytes;
-    lastLineOpen_ = false;  // every kept line ends with its line end
   }
   source_.close();
   auto opened = host::OutputFile::append(*file_.directory, file_.name);
