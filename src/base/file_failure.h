@@ -3,6 +3,7 @@
 // A board file that the run could not handle, which ends the run: the record travels up to the
 // program, which decides what to report.
 
+#include <string>
 #include <variant>
 
 #include "base/result.h"
@@ -29,6 +30,8 @@ struct FileFailure {
   Text file;        // the path as kavren named it
   FileStep step;    // what could not be done
   Failure failure;  // why, as the system's error number
+  // The file's host path as it stands on disk, where kavren's name of it would be cut.
+  std::string hostFile = {};
 };
 
 // The result of a phase that ends the run when one of its files fails.

@@ -83,10 +83,9 @@ FileDone placeLinked(FilesBbsFile& file, const AreaList& areas, const Text& dire
   const bool inAreas = std::ranges::any_of(
       areas, [&](const auto& area) { return host::sameDirectory(area.first, targetDirectory); });
   if (!inAreas) return file.failed(FileStep::linkOutside);
-  const std::optional<Text> temp = wholePath(targetDirectory + std::string(tempListName));
-  if (!wholePath(target) || !temp) return file.failed(FileStep::tooLong);
-  file.tempNamed = *temp;
-  file.tempName = diskName(*temp);
+  if (!wholePath(target)) return FileFailure{file.named, FileStep::tooLong, {}, target};
+  file.tempNamed = wholePath(targetDirectory + std::string(tempListName));
+  file.tempName = file.tempNamed ? diskName(*file.tempNamed) : std::string(tempListName);
   file.inArea = host::sameDirectory(directory, targetDirectory);
   return std::monostate{};
 }
@@ -104,9 +103,12 @@ Result<FilesBbsFile, FileFailure> findFilesBbs(const AreaList& areas, const host
                                                const host::DirectoryListing& listing) {
   FilesBbsFile file;
   const std::optional<Text> named = wholeFilePath(directory, filesBbsName);
-  const std::optional<Text> temp = wholeFilePath(directory, tempListName);
   file.named = named ? *named : joinPath(directory, filesBbsName);
-  if (!named || !temp) return file.failed(FileStep::tooLong);
+  if (!named) {
+    const std::optional<std::string> onDisk = listing.nameReached(filesBbsName);
+    return FileFailure{
+        file.named, FileStep::tooLong, {}, area.hostPathOf(onDisk ? *onDisk : filesBbsName)};
+  }
   Result<FilesBbsPlace, FileStep> place = placeFilesBbs(area, listing);
   if (!place) return file.failed(place.failure());
   file.exists = place->exists;
@@ -118,8 +120,8 @@ Result<FilesBbsFile, FileFailure> findFilesBbs(const AreaList& areas, const host
   }
   file.directory = &area;
   file.name = place->name;
-  file.tempNamed = *temp;
-  file.tempName = nameOnDisk(listing, *temp);
+  file.tempNamed = wholeFilePath(directory, tempListName);
+  file.tempName = file.tempNamed ? nameOnDisk(listing, *file.tempNamed) : std::string(tempListName);
   return file;
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "host/build.h"
+#include "host/directory.h"
 #include "host/native.h"
 #include "host/paths.h"
 
@@ -11,6 +12,10 @@ namespace kavren::host {
 
 bool holdsCommandSyntax(std::string_view hostPath) {
   return hostPath.find_first_of(native::commandSyntax()) != std::string_view::npos;
+}
+
+std::string Directory::hostPathOf(std::string_view name) const {
+  return native::joinHost(hostPath_, name);
 }
 
 bool namedWhole(std::string_view path) {

@@ -46,9 +46,8 @@ StepText textOf(FileStep step) {
 }  // namespace
 
 std::string failureLine(const FileFailure& failure) {
-  // A path too long for the host is shown whole, as kavren named it: the host would cut it.
   const std::string host =
-      failure.step == FileStep::tooLong ? std::string() : host::hostPath(failure.file);
+      failure.hostFile.empty() ? host::hostPath(failure.file) : failure.hostFile;
   const std::string_view file = host.empty() ? failure.file.view() : std::string_view(host);
   const StepText text = textOf(failure.step);
   if (!text.reason.empty()) return host::cannotBeLine(file, text.done, text.reason);

@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include "base/text.h"
 #include "support/scratch.h"
 #include "support/scratch_board.h"
 
@@ -274,8 +273,8 @@ TEST_P(BoardListsE2e, ListThatTheNameLimitWouldCutIsNotHandled) {
 
   RunResult result = runBoard({deep, "zz"}, "");
 
-  const std::string error = "Error : " + upperCase(board.area(deep)).str() +
-                            "\\FILES.BBS cannot be handled: its path is too long to be named whole";
+  const std::string error = "Error : " + board.area(deep) +
+                            "/FILES.BBS cannot be handled: its path is too long to be named whole";
   EXPECT_EQ(result.out, banner() + crlfLines({board.shown(deep), error}));
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(std::filesystem::directory_iterator(board.area(deep))->path().filename(), "A.ZIP");
