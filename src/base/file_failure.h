@@ -22,6 +22,8 @@ enum class FileStep {
   ambiguous,    // the area holds the list's name in more than one spelling
   linkOutside,  // the list is a link to a file outside the board's areas
   linkNowhere,  // the list is a link that leads to no file
+  linkToFile,   // the list is a link to a file that is no area's list
+  otherList,    // the list is a link to another area's list, which a rewrite would empty
   notRegular,   // the list is no regular file (a FIFO, device, socket or directory)
   tooLong,      // the list's path is longer than the build can name whole
 };
@@ -32,6 +34,7 @@ struct FileFailure {
   Failure failure;  // why, as the system's error number
   // The file's host path as it stands on disk, where kavren's name of it would be cut.
   std::string hostFile = {};
+  Text otherArea = {};  // for `otherList`: the area whose list it is
 };
 
 // The result of a phase that ends the run when one of its files fails.

@@ -69,8 +69,8 @@ std::optional<Text> wholePath(const std::string& host) {
   return Text(host);
 }
 
-// The list that a link leads to, in another directory: a regular file in one of the board's
-// areas, named whole.
+// The list that a link leads to, in another directory: a regular file named FILES.BBS directly
+// in one of the board's areas, named whole; any other file of an area would be taken for a list.
 FileDone placeLinked(FilesBbsFile& file, const AreaList& areas, const Text& directory,
                      const std::string& target) {
   const std::string targetDirectory = target.substr(0, directoryLength(target));
@@ -80,9 +80,11 @@ FileDone placeLinked(FilesBbsFile& file, const AreaList& areas, const Text& dire
   if (host::entryKind(*file.directory, file.name) != host::EntryKind::regularFile) {
     return file.failed(FileStep::notRegular);
   }
-  const bool inAreas = std::ranges::any_of(
+  const auto linked = std::ranges::find_if(
       areas, [&](const auto& area) { return host::sameDirectory(area.first, targetDirectory); });
-  if (!inAreas) return file.failed(FileStep::linkOutside);
+  if (linked == areas.end()) return file.failed(FileStep::linkOutside);
+  if (upperCase(file.name).view() != filesBbsName) return file.failed(FileStep::linkToFile);
+  file.linkedArea = linked->first;
   if (!wholePath(target)) return FileFailure{file.named, FileStep::tooLong, {}, target};
   file.tempNamed = wholePath(targetDirectory + std::string(tempListName));
   file.tempName = file.tempNamed ? diskName(*file.tempNamed) : std::string(tempListName);

@@ -36,6 +36,7 @@ struct FilesBbsFile {
   std::string tempName;                              // the temporary list's
   bool exists = false;
   bool inArea = true;  // the file lies in the area's own directory
+  Text linkedArea;     // for a link, the area whose list it leads to
 };
 
 // A file's path in the directory, when open, search and run take it whole: cut, it would name
@@ -44,7 +45,8 @@ std::optional<Text> wholeFilePath(const Text& directory, std::string_view name);
 
 // Finds the list of the area `directory`, held open as `area` and read into `listing`: the
 // failure when it cannot be handled (its path cut by the name limit, two spellings of it, a link
-// that leads outside the board's areas or nowhere, anything but a regular file).
+// that leads nowhere or to anything but a FILES.BBS directly in one of the board's areas,
+// anything but a regular file).
 Result<FilesBbsFile, FileFailure> findFilesBbs(const AreaList& areas, const host::Directory& area,
                                                const Text& directory,
                                                const host::DirectoryListing& listing);
