@@ -29,11 +29,11 @@ struct LinkCase {
 
 class LinkedListE2e : public ::testing::TestWithParam<std::string> {
  protected:
-  RunResult runBoard(const std::string& settings, const std::vector<std::string>& options = {}) {
+  RunResult runBoard(const std::string& settings) {
     board.listAreas({"area1", "area2"});
     board.writeSettings(settings);
     board.writeArchivers("");
-    return board.run({.arguments = options});
+    return board.run({});
   }
 
   testing::ScratchBoard board{{.executable = GetParam(), .timeLimit = 10}};
