@@ -87,6 +87,10 @@ Result<std::unique_ptr<FilesBbsWriter>, FileFailure> openList(Board& board,
                                                               ListedNames& listed) {
   Result<FilesBbsFile, FileFailure> found = findFilesBbs(board.areas, area, directory, listing);
   if (!found) return found.failure();
+  // Its rewrite would drop the other area's entries, whose files are not in this one.
+  if (board.settings.killMissed && !found->inArea) {
+    return FileFailure{found->named, FileStep::otherList, {}, {}, found->linkedArea};
+  }
   Result<std::unique_ptr<FilesBbsWriter>, FileFailure> list =
       FilesBbsWriter::open(std::move(*found), listing, board.shortfalls);
   if (!list) return list;

@@ -69,8 +69,8 @@ std::optional<Text> wholePath(const std::string& host) {
   return Text(host);
 }
 
-// The list that a link leads to, in another directory: a regular file in one of the board's
-// areas, named whole.
+// The list that a link leads to, in another directory: a regular file named FILES.BBS directly
+// in one of the board's areas, named whole; any other file of an area would be taken for a list.
 FileDone placeLinked(FilesBbsFile& file, const AreaList& areas, const Text& directory,
                      const std::string& target) {
   const std::string targetDirectory = target.substr(0, directoryLength(target));
@@ -80,13 +80,14 @@ FileDone placeLinked(FilesBbsFile& file, const AreaList& areas, const Text& dire
   if (host::entryKind(*file.directory, file.name) != host::EntryKind::regularFile) {
     return file.failed(FileStep::notRegular);
   }
-  const bool inAreas = std::ranges::any_of(
+  const auto linked = std::ranges::find_if(
       areas, [&](const auto& area) { return host::sameDirectory(area.first, targetDirectory); });
-  if (!inAreas) return file.failed(FileStep::linkOutside);
-  const std::optional<Text> temp = wholePath(targetDirectory + std::string(tempListName));
-  if (!wholePath(target) || !temp) return file.failed(FileStep::tooLong);
-  file.tempNamed = *temp;
-  file.tempName = diskName(*temp);
+  if (linked == areas.end()) return file.failed(FileStep::linkOutside);
+  if (upperCase(file.name).view() != filesBbsName) return file.failed(FileStep::linkToFile);
+  file.linkedArea = linked->first;
+  if (!wholePath(target)) return FileFailure{file.named, FileStep::tooLong, {}, target};
+  file.tempNamed = wholePath(targetDirectory + std::string(tempListName));
+  file.tempName = file.tempNamed ? diskName(*file.tempNamed) : std::string(tempListName);
   file.inArea = host::sameDirectory(directory, targetDirectory);
   return std::monostate{};
 }
@@ -104,9 +105,12 @@ Result<FilesBbsFile, FileFailure> findFilesBbs(const AreaList& areas, const host
                                                const host::DirectoryListing& listing) {
   FilesBbsFile file;
   const std::optional<Text> named = wholeFilePath(directory, filesBbsName);
-  const std::optional<Text> temp = wholeFilePath(directory, tempListName);
   file.named = named ? *named : joinPath(directory, filesBbsName);
-  if (!named || !temp) return file.failed(FileStep::tooLong);
+  if (!named) {
+    const std::optional<std::string> onDisk = listing.nameReached(filesBbsName);
+    return FileFailure{
+        file.named, FileStep::tooLong, {}, area.hostPathOf(onDisk ? *onDisk : filesBbsName)};
+  }
   Result<FilesBbsPlace, FileStep> place = placeFilesBbs(area, listing);
   if (!place) return file.failed(place.failure());
   file.exists = place->exists;
@@ -118,8 +122,8 @@ Result<FilesBbsFile, FileFailure> findFilesBbs(const AreaList& areas, const host
   }
   file.directory = &area;
   file.name = place->name;
-  file.tempNamed = *temp;
-  file.tempName = nameOnDisk(listing, *temp);
+  file.tempNamed = wholeFilePath(directory, tempListName);
+  file.tempName = file.tempNamed ? nameOnDisk(listing, *file.tempNamed) : std::string(tempListName);
   return file;
 }
 

@@ -27,14 +27,16 @@ inline constexpr std::string_view tempListName = "$KAVREN$.TMP";
 struct FilesBbsFile {
   FileFailure failed(FileStep step, Failure why = {}) const { return {named, step, why}; }
 
-  Text named;      // the area's directory joined with FILES.BBS
-  Text tempNamed;  // the temporary list, as a failure names it
+  Text named;  // the area's directory joined with FILES.BBS
+  // The temporary list, as a failure names it; none where the name limit would cut its path.
+  std::optional<Text> tempNamed;
   const host::Directory* directory = nullptr;
   std::unique_ptr<host::Directory> linkedDirectory;  // the directory a link leads to
   std::string name;                                  // the list's name on disk in `directory`
   std::string tempName;                              // the temporary list's
   bool exists = false;
   bool inArea = true;  // the file lies in the area's own directory
+  Text linkedArea;     // for a link, the area whose list it leads to
 };
 
 // A file's path in the directory, when open, search and run take it whole: cut, it would name
@@ -42,10 +44,11 @@ struct FilesBbsFile {
 std::optional<Text> wholeFilePath(const Text& directory, std::string_view name);
 
 // Finds the list of the area `directory`, held open as `area` and read into `listing`: the
-// failure when it cannot be handled (its path or its temporary list's cut by the name limit,
-// two spellings of it, a link that leads outside the board's areas or nowhere, anything but a
-// regular file).
+// failure when it cannot be handled (its path cut by the name limit, two spellings of it, a link
+// that leads nowhere or to anything but a FILES.BBS directly in one of the board's areas,
+// anything but a regular file).
 Result<FilesBbsFile, FileFailure> findFilesBbs(const AreaList& areas, const host::Directory& area,
-                                               const Text& directory, const host::DirectoryListing& listing);
+                                               const Text& directory,
+                                               const host::DirectoryListing& listing);
 
 }  // namespace kavren

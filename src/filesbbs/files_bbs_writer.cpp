@@ -1,6 +1,7 @@
 #include "filesbbs/files_bbs_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <string>
 #include <utility>
@@ -20,9 +21,8 @@ constexpr std::uint64_t wholeFile = std::numeric_limits<std::uint64_t>::max();
 
 }  // namespace
 
-Result<std::unique_ptr<FilesBbsWriter>, FileFailure> FilesBbsWriter::open(FilesBbsFile file,
-                                                                          host::DirectoryListing& listing,
-                                                                          Shortfalls& shortfalls) {
+Result<std::unique_ptr<FilesBbsWriter>, FileFailure> FilesBbsWriter::open(
+    FilesBbsFile file, host::DirectoryListing& listing, Shortfalls& shortfalls) {
   if (!file.exists) {
     auto created = host::OutputFile::create(*file.directory, file.name);
     if (!created) return file.failed(FileStep::create, created.failure());
@@ -38,8 +38,8 @@ Result<std::unique_ptr<FilesBbsWriter>, FileFailure> FilesBbsWriter::open(FilesB
 
 // A created list has no lines to read.
 FilesBbsWriter::FilesBbsWriter(FilesBbsFile file, host::InputFile source,
-                               std::unique_ptr<host::OutputFile> created, host::DirectoryListing& listing,
-                               Shortfalls& shortfalls)
+                               std::unique_ptr<host::OutputFile> created,
+                               host::DirectoryListing& listing, Shortfalls& shortfalls)
     : file_(std::move(file)),
       listing_(listing),
       shortfalls_(shortfalls),
@@ -69,8 +69,9 @@ FileDone FilesBbsWriter::drop() {
 // The temporary list, made at the first line dropped, takes the lines before it: read again
 // from the list, each kept as a line after it is.
 FileDone FilesBbsWriter::beginRewrite() {
+  if (!file_.tempNamed) return tempTooLong();
   auto created = host::OutputFile::create(*file_.directory, file_.tempName);
-  if (!created) return FileFailure{file_.tempNamed, FileStep::create, created.failure()};
+  if (!created) return FileFailure{*file_.tempNamed, FileStep::create, created.failure()};
   temp_ = std::move(*created);
   tempRecorded_ = file_.inArea;
   if (tempRecorded_) listing_.recordCreated(file_.tempName);
@@ -86,10 +87,10 @@ FileDone FilesBbsWriter::beginRewrite() {
 }
 
 // A kept line, for the temporary list: its bytes as the list holds them where its line end is
-// the style's, else its text and the style's line end (also where the end of the file or a
-// Ctrl-Z ended it). The lines' bytes are copied a run at a time.
+// the style's or where it has none (the last line, ended by the end of the file or a Ctrl-Z),
+// else its text and the style's line end. The lines' bytes are copied a run at a time.
 Done FilesBbsWriter::keepLine(const LinePlace& line) {
-  if (line.styledEnd) {
+  if (line.styledEnd || line.end == line.textEnd) {
     pendingTo_ = line.end;
     return done();
   }
@@ -121,6 +122,12 @@ Done FilesBbsWriter::copyBytes(std::uint64_t from, std::uint64_t to) {
   return done();
 }
 
+// The temporary list's path is longer than the build names whole: cut, it would name another
+// file.
+FileFailure FilesBbsWriter::tempTooLong() const {
+  return {file_.named, FileStep::tooLong, {}, file_.directory->hostPathOf(file_.tempName)};
+}
+
 // The list could not be read: a rewrite begun ends.
 FileFailure FilesBbsWriter::readFailed(Failure why) {
   return abandon(file_.failed(FileStep::read, why));
@@ -135,7 +142,6 @@ FileDone FilesBbsWriter::linesRead() {
     const std::uint64_t keptBytes = temp_->size();
     if (FileDone replaced = replaceByTemp(endMark); !replaced) return replaced;
     if (endMark) endMark = keptBytes;
-    lastLineOpen_ = false;  // every kept line ends with its line end
   }
   source_.close();
   auto opened = host::OutputFile::append(*file_.directory, file_.name);
@@ -170,6 +176,7 @@ Done FilesBbsWriter::write(std::string_view entry) {
 // The entries go in front of the Ctrl-Z: the temporary list takes the list as it stands up to
 // it; the rest follows them when they end. Not told to the listing, whose walk is under way.
 Done FilesBbsWriter::beginSplice() {
+  if (!file_.tempNamed) return Failure{ENAMETOOLONG};
   Result<host::InputFile> list = host::InputFile::open(*file_.directory, file_.name);
   if (!list) return list.failure();
   auto created = host::OutputFile::create(*file_.directory, file_.tempName);
@@ -200,7 +207,7 @@ FileDone FilesBbsWriter::replaceByTemp(std::optional<std::uint64_t> tailAt) {
   }
   Done ended = temp_->sync();
   if (ended) ended = temp_->close();
-  if (!ended) return abandon({file_.tempNamed, FileStep::write, ended.failure()});
+  if (!ended) return abandon({*file_.tempNamed, FileStep::write, ended.failure()});
   source_.close();  // Windows may refuse to replace a file that is open
   if (Done replaced = host::replaceFile(*file_.directory, file_.tempName, file_.name); !replaced) {
     return abandon(file_.failed(FileStep::replace, replaced.failure()));

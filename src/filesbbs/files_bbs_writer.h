@@ -16,8 +16,8 @@
 #include "base/shortfalls.h"
 #include "filesbbs/files_bbs_file.h"
 #include "filesbbs/line_reader.h"
-#include "host/files.h"
 #include "host/directory_listing.h"
+#include "host/files.h"
 #include "host/reading.h"
 
 namespace kavren {
@@ -63,6 +63,7 @@ class FilesBbsWriter {
                  std::unique_ptr<host::OutputFile> created, host::DirectoryListing& listing,
                  Shortfalls& shortfalls);
   FileDone beginRewrite();
+  FileFailure tempTooLong() const;
   Done keepLine(const LinePlace& line);
   Done copyPending();
   Done copyBytes(std::uint64_t from, std::uint64_t to);

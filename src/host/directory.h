@@ -19,6 +19,8 @@ class Directory {
 
   // The directory as the host spells it; empty when the path names an unmapped drive.
   const std::string& hostPath() const { return hostPath_; }
+  // The host path of the file under `name` (its name on disk) in the directory, whole.
+  std::string hostPathOf(std::string_view name) const;
   // The host's descriptor of the open directory, -1 when it is not open.
   std::intptr_t handle() const { return handle_; }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "host/build.h"
+#include "host/directory.h"
 #include "host/native.h"
 #include "host/paths.h"
 
@@ -16,6 +17,10 @@ bool holdsCommandSyntax(std::string_view hostPath) {
 std::string shownPath(std::string_view path) {
   const std::string host = hostPath(path);
   return host.empty() ? std::string(path) : host;
+}
+
+std::string Directory::hostPathOf(std::string_view name) const {
+  return native::joinHost(hostPath_, name);
 }
 
 bool namedWhole(std::string_view path) {

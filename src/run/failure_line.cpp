@@ -35,6 +35,10 @@ StepText textOf(FileStep step) {
       return {"handled", "it is a link that leads outside the areas"};
     case FileStep::linkNowhere:
       return {"handled", "it is a link that leads to no file"};
+    case FileStep::linkToFile:
+      return {"handled", "it is a link to a file that is no area's list"};
+    case FileStep::otherList:
+      return {"handled", "it is the list of "};
     case FileStep::notRegular:
       return {"handled", "it is not a regular file"};
     case FileStep::tooLong:
@@ -46,12 +50,13 @@ StepText textOf(FileStep step) {
 }  // namespace
 
 std::string failureLine(const FileFailure& failure) {
-  // A path too long for the host is shown whole, as kavren named it: the host would cut it.
   const std::string host =
-      failure.step == FileStep::tooLong ? std::string() : host::hostPath(failure.file);
+      failure.hostFile.empty() ? host::hostPath(failure.file) : failure.hostFile;
   const std::string_view file = host.empty() ? failure.file.view() : std::string_view(host);
   const StepText text = textOf(failure.step);
-  if (!text.reason.empty()) return host::cannotBeLine(file, text.done, text.reason);
+  if (!text.reason.empty()) {
+    return host::cannotBeLine(file, text.done, std::string(text.reason) + failure.otherArea.str());
+  }
   return host::cannotBeLine(file, text.done, failure.failure.error);
 }
 

@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "GONE.ZIP a\r\nFOO.ZIP b\x1aOLD.ZIP c\r\n",
                  {"FOO.ZIP"},
                  true,
-                 "FOO.ZIP b\r\n\x1aOLD.ZIP c\r\n",
+                 "FOO.ZIP b\x1aOLD.ZIP c\r\n",
                  {missing("GONE.ZIP"), listed("FOO.ZIP")}},
         AreaCase{"ListFilesAreNeverEntered",
                  std::nullopt,
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "FOO.ZIP a\nBAR.ZIP b\r\nGONE.ZIP c\rBAZ.ZIP d\r\n  e",
                  {"FOO.ZIP", "BAR.ZIP", "BAZ.ZIP"},
                  true,
-                 "FOO.ZIP a\nBAR.ZIP b\nBAZ.ZIP d\n  e\n",
+                 "FOO.ZIP a\nBAR.ZIP b\nBAZ.ZIP d\n  e",
                  {missing("GONE.ZIP"), listed("BAR.ZIP"), listed("BAZ.ZIP"), listed("FOO.ZIP")}},
         AreaCase{
             "KeptLinesEndInTheStyleOfTheListUpToTheCtrlZ",
@@ -269,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"FOO.ZIP", "BAR.ZIP", "BAZ.ZIP", "QUX.ZIP"},
                  true,
                  acrossBuffers[0] + "BAR.ZIP " + std::string(buffer - 129, 'b') + "\n" +
-                     acrossBuffers[3] + "QUX.ZIP z\n  tail\n",
+                     acrossBuffers[3] + "QUX.ZIP z\n  tail",
                  {missing("GONE.ZIP"), missing("GONE2.ZIP"), listed("BAR.ZIP"), listed("BAZ.ZIP"),
                   listed("FOO.ZIP"), listed("QUX.ZIP")}},
         AreaCase{"DroppedLastLineWhoseCrEndsABuffer",

@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include "base/text.h"
 #include "support/scratch.h"
 #include "support/scratch_board.h"
 
@@ -167,23 +166,25 @@ TEST_P(BoardListsE2e, UntouchedListKeepsItsTimeStampAndLinks) {
                                               "A.ZIP        : Already in FILES.BBS, skipped"}));
 }
 
-// Two views of one area: the link stays, and the file it leads to is rewritten in its place.
+// Two views of one area: the link stays, and the file it leads to is rewritten in its place
+// (the entry goes in front of its Ctrl-Z).
 TEST_P(BoardListsE2e, ListThatLinksIntoAnotherAreaIsRewrittenWhereItLeads) {
-  testing::makeDirectories(board.area("area1"));
-  writeFile(board.area("area2") + "/FILES.BBS", "A.ZIP    kept\r\nGONE.ZIP gone\r\n");
-  writeFile(board.area("area1") + "/A.ZIP", "");
+  const std::string tail = "\x1a" + std::string(200, 't');
+  writeFile(board.area("area2") + "/FILES.BBS", "A.ZIP    kept" + tail);
+  writeFile(board.area("area1") + "/NEW.ZIP", "");
   writeFile(board.area("area2") + "/A.ZIP", "");
   std::filesystem::create_symlink("../area2/FILES.BBS", board.area("area1") + "/FILES.BBS");
 
-  RunResult result = runBoard({"area1", "area2"}, "KILLMISSED Yes\r\n");
+  RunResult result = runBoard({"area1", "area2"}, "");
 
-  EXPECT_EQ(
-      result.out,
-      banner() + crlfLines({board.shown("area1"), "Deleting missing file 'GONE.ZIP'",
-                            "A.ZIP        : Already in FILES.BBS, skipped", board.shown("area2"),
-                            "A.ZIP        : Already in FILES.BBS, skipped"}));
+  EXPECT_EQ(result.out,
+            banner() + crlfLines({board.shown("area1"), "Deleting missing file 'A.ZIP'",
+                                  "NEW.ZIP      : No description found", board.shown("area2"),
+                                  "Deleting missing file 'NEW.ZIP'",
+                                  "A.ZIP        : Already in FILES.BBS, skipped"}));
   EXPECT_TRUE(std::filesystem::is_symlink(board.area("area1") + "/FILES.BBS"));
-  EXPECT_EQ(readFile(board.area("area2") + "/FILES.BBS"), "A.ZIP    kept\r\n");
+  EXPECT_EQ(readFile(board.area("area2") + "/FILES.BBS"),
+            "A.ZIP    kept\r\n" + entry("NEW.ZIP") + tail);
   EXPECT_FALSE(exists(board.area("area2") + "/$KAVREN$.TMP"));
 }
 
@@ -274,8 +275,8 @@ TEST_P(BoardListsE2e, ListThatTheNameLimitWouldCutIsNotHandled) {
 
   RunResult result = runBoard({deep, "zz"}, "");
 
-  const std::string error = "Error : " + upperCase(board.area(deep)).str() +
-                            "\\FILES.BBS cannot be handled: its path is too long to be named whole";
+  const std::string error = "Error : " + board.area(deep) +
+                            "/FILES.BBS cannot be handled: its path is too long to be named whole";
   EXPECT_EQ(result.out, banner() + crlfLines({board.shown(deep), error}));
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(std::filesystem::directory_iterator(board.area(deep))->path().filename(), "A.ZIP");

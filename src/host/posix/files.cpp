@@ -119,14 +119,13 @@ Result<int> createInDirectory(const Directory& directory, std::string_view name)
   return createAt(inDirectory(directory, name));
 }
 
-// An existing file opened for writing, nothing emptied; for a new one, the directory's
-// permission, as creating the file would ask it.
+// As createAt would find it: what stands at the path (never opened, nor a link followed) must
+// be removable, and the directory must let the file be made.
 Done mayCreate(const std::string& hostPath) {
-  if (std::optional<struct stat> status = statusOf(atPath(hostPath))) {
-    if (Done allowed = writable(*status); !allowed) return allowed;
-    Result<int> fd = openFile(atPath(hostPath), O_WRONLY);
-    if (!fd) return fd.failure();
-    return closeFile(*fd);
+  const native::AtPath file = atPath(hostPath);
+  struct stat standing;
+  if (fstatat(file.at, file.path.c_str(), &standing, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (Done allowed = writable(standing); !allowed) return allowed;
   }
   const std::size_t slash = hostPath.rfind('/');
   const std::string directory = slash == 0 ? "/" : hostPath.substr(0, slash);
