@@ -13,8 +13,8 @@
 #include "base/failure.h"
 #include "host/build.h"
 #include "host/build_rules.h"
-#include "host/native.h"
 #include "host/host_state.h"
+#include "host/native.h"
 #include "host/paths.h"
 #include "host/runtime.h"
 #include "support/scratch.h"
@@ -104,6 +104,31 @@ TEST(StandardOutput, LinesEndWithCrLfAndReachTheEndOfTheRun) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "^first\r\nrest$");
+}
+
+// A control character in a name reaches the screen as a question mark, also one encoded in
+// UTF-8 (C2 9B is the one-character start of a terminal's control sequence); a lone byte of
+// 80 to 9F is a letter of the DOS code pages and stays.
+TEST(StandardOutput, ControlCharactersShownAsQuestionMarks) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"A\x1b[2J\x7f", "A?[2J?"},
+      {"A\xc2\x9b"
+       "2J\xc2\x80\xc2\x9f",
+       "A?2J??"},
+      {"\x80\x9b\x9f\xc2\xa0\xc3\x9b\xc2", "\x80\x9b\x9f\xc2\xa0\xc3\x9b\xc2"},
+      {"\xc2\xc2\x9d", "\xc2?"},
+  };
+  for (const Case& c : cases) {
+    native::flushOutput();
+    ::testing::internal::CaptureStdout();
+    writeLine(c.text);
+    native::flushOutput();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.shown + "\r\n") << c.text;
+  }
 }
 
 TEST(RuntimeFailure, ReportedOnStandardErrorWithEightHexDigits) {
