@@ -23,6 +23,7 @@ enum class FileStep {
   linkNowhere,  // the list is a link that leads to no file
   notRegular,   // the list is no regular file (a FIFO, device, socket or directory)
   tooLong,      // the list's path is longer than the build can name whole
+  tooMany,      // the area holds more files or listed names than the build's collections
 };
 
 struct FileFailure {
