@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "area/entry_writer.h"
+#include "base/failure.h"
 #include "base/path.h"
 #include "filesbbs/entry_name.h"
 #include "filesbbs/files_bbs_file.h"
@@ -39,6 +40,11 @@ bool listedFileExists(const host::DirectoryListing& listing, const Text& directo
   return holdsEither(name, '*', '?') && listing.anyMatch(name, SearchMask::files);
 }
 
+// kavren-dos counts an area's files and listed names in collections that hold only so many.
+FileFailure tooManyNames(const Text& directory) {
+  return FileFailure{joinPath(directory, filesBbsName), FileStep::tooMany, {}};
+}
+
 // Reading the list: learns the listed names that exist and reports the missing ones; with
 // KILLMISSED, drops every line that belongs to a missing file's entry. A line's first 255
 // characters take part in the tests.
@@ -51,7 +57,7 @@ class FilesBbsCheck {
   FileDone read(FilesBbsWriter& list) {
     LineReader& reading = list.reading();
     while (const std::optional<std::string_view> start = reading.nextStart(Text::limit)) {
-      check(*start);
+      if (!check(*start)) return list.abandon(tooManyNames(directory_));
       FileDone decided = settings_.killMissed && missing_ ? list.drop() : list.keep();
       if (!decided) return decided;
     }
@@ -59,16 +65,17 @@ class FilesBbsCheck {
   }
 
  private:
-  void check(std::string_view tested) {
+  // False when the name is one more than the listed names can hold.
+  bool check(std::string_view tested) {
     const auto name = entryName(tested);
-    if (!name || *name == tempListName) return;
+    if (!name || *name == tempListName) return true;
     std::optional<host::DirectoryEntry> found;
     missing_ = !listedFileExists(listing_, directory_, *name, found);
-    if (!missing_) {
-      listed_.add(*name, found);
-    } else if (settings_.logMissed) {
+    if (!missing_) return listed_.add(*name, found);
+    if (settings_.logMissed) {
       host::writeLine("Deleting missing file '" + upperCase(*name).str() + "'");
     }
+    return true;
   }
 
   const Settings& settings_;
@@ -153,6 +160,7 @@ FileDone processArea(const Text& directory, Board& board) {
   const auto lock = host::DirectoryLock::take(directory);
   if (!lock) return FileFailure{joinPath(directory, filesBbsName), FileStep::open, lock.failure()};
   host::DirectoryListing listing = host::DirectoryListing::read((*lock)->directory());
+  if (listing.fileCount() > collectionLimit()) return tooManyNames(directory);
   ListedNames listed(listing);
   Result<std::unique_ptr<FilesBbsWriter>, FileFailure> list =
       openList(board, (*lock)->directory(), directory, listing, listed);

@@ -26,6 +26,7 @@ enum class FileStep {
   otherList,    // the list is a link to another area's list, which a rewrite would empty
   notRegular,   // the list is no regular file (a FIFO, device, socket or directory)
   tooLong,      // the list's path is longer than the build can name whole
+  tooMany,      // the area holds more files or listed names than the build's collections
 };
 
 struct FileFailure {

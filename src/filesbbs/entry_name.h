@@ -19,12 +19,15 @@ inline std::optional<std::string_view> entryName(std::string_view line) {
   return line.substr(0, line.find(' '));
 }
 
-// A name with a double quote or a control byte would not read back as the same name, and one
-// with a backslash or a colon would be taken apart as a path. A blank is quoted.
+// A name with a double quote or a control byte would not read back as the same name, one with
+// a backslash or a colon would be taken apart as a path, and one with a wildcard would match
+// other files and outlive its own. A blank is quoted.
 inline bool canBeListed(std::string_view name) {
   for (char c : name) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < ' ' || byte == 127 || c == '"' || c == '\\' || c == ':') return false;
+    if (byte < ' ' || byte == 127 || c == '"' || c == '\\' || c == ':' || c == '*' || c == '?') {
+      return false;
+    }
   }
   return !name.empty();
 }

@@ -46,6 +46,8 @@ class FilesBbsWriter {
   // line end as the list's style writes it, and the Ctrl-Z that ended the reading with every
   // byte after it following them. Then the list is opened for the entries.
   FileDone linesRead();
+  // Ends the reading on a failure found outside the writer: a rewrite begun is undone.
+  FileFailure abandon(FileFailure failure);
 
   // The line end of the list's style, for the entries.
   std::string_view lineEnd() const { return kavren::lineEnd(reading_.style()); }
@@ -70,7 +72,6 @@ class FilesBbsWriter {
   FileFailure readFailed(Failure why);
   Done beginSplice();
   FileDone replaceByTemp(std::optional<std::uint64_t> tailAt);
-  FileFailure abandon(FileFailure failure);
   void removeTemp();
   void tempGone();
   void syncDirectory();

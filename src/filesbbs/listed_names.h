@@ -19,12 +19,15 @@ class ListedNames {
   explicit ListedNames(const host::DirectoryListing& listing) : listing_(listing) {}
 
   // Takes a listed name whose file exists; `found` is the entry that looking the name up as it
-  // stands reached, none for a wildcard or a path.
-  void add(std::string_view name, const std::optional<host::DirectoryEntry>& found);
+  // stands reached, none for a wildcard or a path. False, the name not taken, when it would be
+  // one distinct name more than the build's collections hold.
+  bool add(std::string_view name, const std::optional<host::DirectoryEntry>& found);
   // Whether the list names the listing's entry `file`, whose returned name upper-cased is `upper`.
   bool contains(const host::DirectoryEntry& file, std::string_view upper) const;
 
  private:
+  // Counts one distinct name more; false when the collections are full.
+  bool admitted();
   bool reached(const host::DirectoryEntry& entry) const {
     return entry.number < reached_.size() && reached_[entry.number];
   }

@@ -144,6 +144,12 @@ void DirectoryListing::forEachEntry(SearchMask mask,
   }
 }
 
+std::size_t DirectoryListing::fileCount() const {
+  std::size_t count = 0;
+  for (const Entry& entry : entries_) count += entry.directory || entry.removed ? 0 : 1;
+  return count;
+}
+
 void DirectoryListing::inSearchOrder(std::vector<DirectoryEntry>& entries) {
   std::sort(entries.begin(), entries.end(), inOrder);
 }

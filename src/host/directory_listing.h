@@ -64,6 +64,8 @@ class DirectoryListing {
   // The other entries whose names equal the entry's ignoring case, kavren's own included; mostly
   // none.
   std::vector<DirectoryEntry> otherSpellings(const DirectoryEntry& entry) const;
+  // How many of the entries are no directories.
+  std::size_t fileCount() const;
   // The name of one of this listing's entries upper-cased, as its lookups compare it; valid until
   // the listing changes.
   std::string_view upperName(const DirectoryEntry& entry) const;

@@ -18,7 +18,8 @@ void closeOpen(int& fd) {
 
 }  // namespace
 
-ByteStream::ByteStream(std::string_view path) : ByteStream(native::openForReading(path)) {}
+ByteStream::ByteStream(std::string_view path)
+    : ByteStream(native::openForReading(path, Opening::linkedRegularFile)) {}
 
 ByteStream::ByteStream(const Result<int>& opened) {
   ended_ = !opened;

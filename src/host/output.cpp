@@ -21,12 +21,25 @@ native::StandardStreams streams;
 // Standard output carries a line per file of every area: it goes out in large writes.
 constexpr std::size_t outputChunk = std::size_t{64} * 1024;
 
-// Names and descriptions come from outside: a control byte in one must not reach the sysop's
-// terminal or log, where an escape sequence could rewrite what the screen shows.
+// U+0080 to U+009F in UTF-8: a terminal that reads UTF-8 takes U+009B for the start of a
+// control sequence. A lone byte of 80 to 9F is a letter in the DOS code pages and stays.
+bool startsC1Control(std::string_view text, std::size_t at) {
+  if (at + 1 >= text.size() || static_cast<unsigned char>(text[at]) != 0xC2) return false;
+  const auto next = static_cast<unsigned char>(text[at + 1]);
+  return next >= 0x80 && next <= 0x9F;
+}
+
+// Names and descriptions come from outside: a control character in one must not reach the
+// sysop's terminal or log, where an escape sequence could rewrite what the screen shows.
 void appendShown(std::string_view text) {
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    output.push_back(byte < ' ' || byte == 127 ? '?' : c);
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (startsC1Control(text, at)) {
+      output.push_back('?');
+      ++at;
+    } else {
+      output.push_back(byte < ' ' || byte == 127 ? '?' : text[at]);
+    }
   }
 }
 

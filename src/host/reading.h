@@ -14,7 +14,7 @@
 namespace kavren::host {
 
 // The byte stream under the token reader: read-only, through a 4096-byte buffer. Names are cut
-// to 79 characters (kavren-dos) or 255 (kavren).
+// to 79 characters (kavren-dos) or 255 (kavren). A path opens as Opening::linkedRegularFile.
 class ByteStream {
  public:
   explicit ByteStream(std::string_view path);
@@ -53,9 +53,11 @@ class ByteStream {
   unsigned char buffer_[4096];
 };
 
-// How an input file is opened: any file, or only a regular file that is not a link, opened
-// without blocking (a board's list, which a FIFO or a planted link must not stand in for).
-enum class Opening { anyFile, regularFile };
+// How an input file is opened: any file; only a regular file that is not a link, opened
+// without blocking (a board's list, which a FIFO or a planted link must not stand in for); or
+// only a regular file, also one a link leads to, opened without blocking (a companion file).
+// A file that is no regular file fails with EINVAL.
+enum class Opening { anyFile, regularFile, linkedRegularFile };
 
 // A file open for reading by its host descriptor, read at offsets (never from a position that
 // another reader of it could move), and closed when it goes.

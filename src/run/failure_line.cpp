@@ -43,6 +43,8 @@ StepText textOf(FileStep step) {
       return {"handled", "it is not a regular file"};
     case FileStep::tooLong:
       return {"handled", "its path is too long to be named whole"};
+    case FileStep::tooMany:
+      return {"handled", "the area holds more files or listed names than can be counted"};
   }
   return {"handled", {}};
 }

@@ -15,6 +15,7 @@
 #include "host/directory_listing.h"
 #include "host/paths.h"
 #include "host/process.h"
+#include "host/reading.h"
 #include "host/runtime.h"
 #include "run/failure_line.h"
 
@@ -49,18 +50,33 @@ void cannotBe(Report& report, std::string_view what, const Text& path, std::stri
       host::cannotBeLine(std::string(what) + " " + host::shownPath(path), done, failure.error));
 }
 
+// The run reads a companion file only when it is a regular file: a FIFO or a device, also one a
+// link leads to, would stall it or never end.
+bool notRegular(const Failure& failure) {
+  return failure.error == EINVAL;
+}
+
 // Where the settings file was looked for, and whether the running user can read it: a run
 // that cannot takes every default, as for a missing one.
 bool settingsFound(Report& report, const Text& path) {
-  const Done readable = host::mayUse(path, host::Use::read);
+  Done readable = host::mayUse(path, host::Use::read);
+  if (readable) readable = host::ByteStream(path).status();
   if (readable) {
     report.note("Settings file: " + host::shownPath(path));
   } else if (readable.failure().error == ENOENT) {
     report.note("Settings file " + host::shownPath(path) + " not found");
+  } else if (notRegular(readable.failure())) {
+    report.failed(host::cannotBeLine("settings file " + host::shownPath(path), "read",
+                                     "it is not a regular file"));
   } else {
     cannotBe(report, "settings file", path, "read", readable.failure());
   }
   return static_cast<bool>(readable);
+}
+
+// Why the run cannot read a list: it is missing or unreadable, or no regular file.
+std::string unread(const Failure& failure) {
+  return notRegular(failure) ? " is not a regular file" : " not found";
 }
 
 Settings checkSettings(Report& report, const CompanionFiles& companions) {
@@ -95,8 +111,8 @@ void checkAreaWrites(Report& report, const Text& area, bool rewrites) {
 void checkAreaList(Report& report, const Settings& settings) {
   const Result<std::vector<AreaLine>> lines = areaLines(settings.areaList);
   if (!lines) {
-    report.mistake("area list " + host::shownPath(settings.areaList) +
-                   " not found: a run ends at once");
+    report.mistake("area list " + host::shownPath(settings.areaList) + unread(lines.failure()) +
+                   ": a run ends at once");
     return;
   }
   report.note("Area list: " + host::shownPath(settings.areaList));
@@ -118,7 +134,7 @@ void checkArchivers(Report& report, const Settings& settings) {
   const Result<std::vector<ListLine>> commands = archiverCommands(settings.arcList);
   if (!commands) {
     report.mistake("archiver list " + host::shownPath(settings.arcList) +
-                   " not found: no archiver runs");
+                   unread(commands.failure()) + ": no archiver runs");
     return;
   }
   report.note("Archiver list: " + host::shownPath(settings.arcList));

@@ -324,14 +324,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "386.doc      CPU manual\nfiles.bbs    This list\n\"Long name.txt\" quoted\n"
                  "Sensor.ino Sketch\n                               | setup\n",
                  {listed("386.DOC"), listed("LONG NAME.TXT"), listed("SENSOR.INO")}},
-        AreaCase{"NameTheListCannotHoldGetsNoEntry",
-                 std::nullopt,
-                 {"MY FILE.ZIP", "TAB\tNAME", "BACK\\SLASH", "C:COLON", "OK.ZIP"},
-                 false,
-                 "\"MY FILE.ZIP\" [00] No description found\r\n" + entry("OK.ZIP"),
-                 {column("BACK\\SLASH") + " : Name cannot be listed",
-                  column("C:COLON") + " : Name cannot be listed", added("MY FILE.ZIP"),
-                  added("OK.ZIP"), column("TAB?NAME") + " : Name cannot be listed"}}),
+        AreaCase{
+            "NameTheListCannotHoldGetsNoEntry",
+            std::nullopt,
+            {"MY FILE.ZIP", "TAB\tNAME", "BACK\\SLASH", "C:COLON", "OK.ZIP", "*", "*.*", "A?.ZIP",
+             "ST*R.ZIP"},
+            false,
+            "\"MY FILE.ZIP\" [00] No description found\r\n" + entry("OK.ZIP"),
+            {column("*") + " : Name cannot be listed", column("*.*") + " : Name cannot be listed",
+             column("A?.ZIP") + " : Name cannot be listed",
+             column("BACK\\SLASH") + " : Name cannot be listed",
+             column("C:COLON") + " : Name cannot be listed", added("MY FILE.ZIP"), added("OK.ZIP"),
+             column("ST*R.ZIP") + " : Name cannot be listed",
+             column("TAB?NAME") + " : Name cannot be listed"}}),
     [](const auto& info) { return std::string(info.param.title); });
 
 TEST_F(AreaProcessorTest, LongNameIsEnteredWholeAndFoundNextTime) {

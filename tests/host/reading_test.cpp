@@ -10,6 +10,12 @@
 #include "host/result_support.h"
 #include "support/scratch.h"
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace kavren::host {
 namespace {
 
@@ -53,6 +59,29 @@ TEST(ByteStream, MissingFileOrDirectoryIsEndedWithTheOpensFailure) {
     EXPECT_EQ(errorOf(stream.status()), ENOENT);
   }
 }
+
+#if !defined(_WIN32)
+// A companion file may be a link to one kept elsewhere; a FIFO or a device, which would stall
+// the run or never end, is refused at once. The FIFO has a writer, so that no open waits.
+TEST(ByteStream, OpensOnlyARegularFileAlsoThroughALink) {
+  ScratchDir dir;
+  writeFile(dir / "cfg", "a");
+  ASSERT_EQ(symlink((dir / "cfg").c_str(), (dir / "link").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/zero", (dir / "zero").c_str()), 0);
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  const int writer = open((dir / "fifo").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  ByteStream linked(dir / "link");
+  EXPECT_EQ(linked.readByte(), 'a');
+  for (const std::string& path : {dir / "zero", dir / "fifo"}) {
+    SCOPED_TRACE(path);
+    ByteStream stream(path);
+    EXPECT_TRUE(stream.ended());
+    EXPECT_EQ(errorOf(stream.status()), EINVAL);
+  }
+  close(writer);
+}
+#endif
 
 TEST(ByteStream, ReadFailureSticks) {
   // Reading this file at offset 0 fails on Linux: no page is mapped there.

@@ -108,6 +108,31 @@ TEST(StandardOutput, LinesEndWithCrLfAndReachTheEndOfTheRun) {
       ::testing::ExitedWithCode(0), "^first\r\nrest$");
 }
 
+// A control character in a name reaches the screen as a question mark, also one encoded in
+// UTF-8 (C2 9B is the one-character start of a terminal's control sequence); a lone byte of
+// 80 to 9F is a letter of the DOS code pages and stays.
+TEST(StandardOutput, ControlCharactersShownAsQuestionMarks) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"A\x1b[2J\x7f", "A?[2J?"},
+      {"A\xc2\x9b"
+       "2J\xc2\x80\xc2\x9f",
+       "A?2J??"},
+      {"\x80\x9b\x9f\xc2\xa0\xc3\x9b\xc2", "\x80\x9b\x9f\xc2\xa0\xc3\x9b\xc2"},
+      {"\xc2\xc2\x9d", "\xc2?"},
+  };
+  for (const Case& c : cases) {
+    native::flushOutput();
+    ::testing::internal::CaptureStdout();
+    writeLine(c.text);
+    native::flushOutput();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.shown + "\r\n") << c.text;
+  }
+}
+
 TEST(RuntimeFailure, ReportedOnStandardErrorWithEightHexDigits) {
   EXPECT_EQ(build::failureReport(203, 0x0040A1B2), "Runtime error 203 at 0040A1B2.\r\n");
   EXPECT_EQ(build::failureReport(5, 0xFFFFFFFF), "Runtime error 5 at FFFFFFFF.\r\n");

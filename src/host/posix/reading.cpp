@@ -15,12 +15,15 @@ namespace {
 
 // Without blocking: a FIFO must not stall the run before it is seen to be no regular file.
 int openFlags(Opening opening) {
-  return O_RDONLY | O_CLOEXEC | (opening == Opening::regularFile ? O_NOFOLLOW | O_NONBLOCK : 0);
+  int flags = O_RDONLY | O_CLOEXEC;
+  if (opening != Opening::anyFile) flags |= O_NONBLOCK;
+  if (opening == Opening::regularFile) flags |= O_NOFOLLOW;
+  return flags;
 }
 
 // The opened file, or the failure when it is no file the opening takes (the descriptor closed).
 Result<int> checked(int fd, Opening opening) {
-  const bool regularOnly = opening == Opening::regularFile;
+  const bool regularOnly = opening != Opening::anyFile;
   struct stat status;
   const bool known = fstat(fd, &status) == 0;
   if (known && S_ISREG(status.st_mode)) {

@@ -18,7 +18,14 @@ Result<int> openForReading(std::string_view path, Opening opening) {
   if (opening == Opening::regularFile && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     return Failure{ELOOP};
   }
-  return win32::adopt(win32::openFile(host, GENERIC_READ, OPEN_EXISTING));
+  HANDLE handle = win32::openFile(host, GENERIC_READ, OPEN_EXISTING);
+  // A device or a pipe is no regular file: reading it could stall the run or never end.
+  if (opening != Opening::anyFile && handle != INVALID_HANDLE_VALUE &&
+      GetFileType(handle) != FILE_TYPE_DISK) {
+    CloseHandle(handle);
+    return Failure{EINVAL};
+  }
+  return win32::adopt(handle);
 }
 
 Result<int> openInDirectory(const Directory& directory, std::string_view name) {
