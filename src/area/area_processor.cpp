@@ -1,5 +1,6 @@
 #include "area/area_processor.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,8 +28,8 @@ using host::SearchMask;
 
 // Whether the listed name's file exists; `found` is set to the entry when the name was looked up
 // as it stands. The listing finds names ignoring case.
-bool listedFileExists(const host::DirectoryListing& listing, const Text& directory, std::string_view name,
-                      std::optional<host::DirectoryEntry>& found) {
+bool listedFileExists(const host::DirectoryListing& listing, const Text& directory,
+                      std::string_view name, std::optional<host::DirectoryEntry>& found) {
   found.reset();
   if (holdsEither(name, '\\', '/')) {
     return !host::search(joinPath(directory, name), SearchMask::files).empty();
@@ -44,8 +45,8 @@ bool listedFileExists(const host::DirectoryListing& listing, const Text& directo
 // characters take part in the tests.
 class FilesBbsCheck {
  public:
-  FilesBbsCheck(const Settings& settings, const Text& directory, const host::DirectoryListing& listing,
-                ListedNames& listed)
+  FilesBbsCheck(const Settings& settings, const Text& directory,
+                const host::DirectoryListing& listing, ListedNames& listed)
       : settings_(settings), directory_(directory), listing_(listing), listed_(listed) {}
 
   FileDone read(FilesBbsWriter& list) {
@@ -99,7 +100,7 @@ Result<std::unique_ptr<FilesBbsWriter>, FileFailure> openList(Board& board,
 // file the list lacks, and under LOGSKIPPED the listed ones too. Each file of the area marks
 // the announcements that describe it as used.
 std::vector<host::DirectoryEntry> filesToReport(Board& board, const host::DirectoryListing& listing,
-                                       const ListedNames& listed) {
+                                                const ListedNames& listed) {
   std::vector<host::DirectoryEntry> reported;
   const bool announced = board.dscs.count() > 0 || board.tics.count() > 0;
   const auto visit = [&](const host::DirectoryEntry& file) {
@@ -116,10 +117,19 @@ std::vector<host::DirectoryEntry> filesToReport(Board& board, const host::Direct
   return reported;
 }
 
-void enterFiles(Board& board, const Text& directory, const host::DirectoryListing& listing,
-                const ListedNames& listed, FilesBbsWriter& list) {
+// The list is opened for writing only when a file is to be entered; the failure when it
+// cannot be.
+FileDone enterFiles(Board& board, const Text& directory, const host::DirectoryListing& listing,
+                    const ListedNames& listed, FilesBbsWriter& list) {
+  const std::vector<host::DirectoryEntry> reported = filesToReport(board, listing, listed);
+  const bool entering = std::ranges::any_of(reported, [&](const host::DirectoryEntry& file) {
+    return !listed.contains(file, listing.upperName(file)) && canBeListed(file.name);
+  });
+  if (entering) {
+    if (FileDone opened = list.openForEntries(); !opened) return opened;
+  }
   DescriptionLines lines;
-  for (const host::DirectoryEntry& file : filesToReport(board, listing, listed)) {
+  for (const host::DirectoryEntry& file : reported) {
     const std::string_view name = listing.upperName(file);
     auto prefix = [&] { return nameColumn(cut(name, 12)) + " : "; };
     if (listed.contains(file, name)) {
@@ -136,6 +146,7 @@ void enterFiles(Board& board, const Text& directory, const host::DirectoryListin
       host::writeLine(writeEntry(newFile, board, list, lines));
     }
   }
+  return std::monostate{};
 }
 
 }  // namespace
@@ -153,7 +164,9 @@ FileDone processArea(const Text& directory, Board& board) {
   Result<std::unique_ptr<FilesBbsWriter>, FileFailure> list =
       openList(board, (*lock)->directory(), directory, listing, listed);
   if (!list) return list.failure();
-  enterFiles(board, directory, listing, listed, **list);
+  if (FileDone entered = enterFiles(board, directory, listing, listed, **list); !entered) {
+    return entered;
+  }
   return (*list)->finish();
 }
 

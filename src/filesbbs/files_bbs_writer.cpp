@@ -20,9 +20,8 @@ constexpr std::uint64_t wholeFile = std::numeric_limits<std::uint64_t>::max();
 
 }  // namespace
 
-Result<std::unique_ptr<FilesBbsWriter>, FileFailure> FilesBbsWriter::open(FilesBbsFile file,
-                                                                          host::DirectoryListing& listing,
-                                                                          Shortfalls& shortfalls) {
+Result<std::unique_ptr<FilesBbsWriter>, FileFailure> FilesBbsWriter::open(
+    FilesBbsFile file, host::DirectoryListing& listing, Shortfalls& shortfalls) {
   if (!file.exists) {
     auto created = host::OutputFile::create(*file.directory, file.name);
     if (!created) return file.failed(FileStep::create, created.failure());
@@ -38,8 +37,8 @@ Result<std::unique_ptr<FilesBbsWriter>, FileFailure> FilesBbsWriter::open(FilesB
 
 // A created list has no lines to read.
 FilesBbsWriter::FilesBbsWriter(FilesBbsFile file, host::InputFile source,
-                               std::unique_ptr<host::OutputFile> created, host::DirectoryListing& listing,
-                               Shortfalls& shortfalls)
+                               std::unique_ptr<host::OutputFile> created,
+                               host::DirectoryListing& listing, Shortfalls& shortfalls)
     : file_(std::move(file)),
       listing_(listing),
       shortfalls_(shortfalls),
@@ -138,11 +137,16 @@ FileDone FilesBbsWriter::linesRead() {
     lastLineOpen_ = false;  // every kept line ends with its line end
   }
   source_.close();
+  endMark_ = endMark;
+  return std::monostate{};
+}
+
+FileDone FilesBbsWriter::openForEntries() {
+  if (list_) return std::monostate{};  // created
   auto opened = host::OutputFile::append(*file_.directory, file_.name);
   if (!opened) return file_.failed(FileStep::reopen, opened.failure());
   list_ = std::move(*opened);
-  endMark_ = endMark;
-  entriesInFront_ = endMark && list_->size() - *endMark > appendScan;
+  entriesInFront_ = endMark_ && list_->size() - *endMark_ > appendScan;
   // Opened only to see that it could be: the entries go into a rewrite of it.
   if (entriesInFront_) list_.reset();
   return std::monostate{};

@@ -16,8 +16,8 @@
 #include "base/shortfalls.h"
 #include "filesbbs/files_bbs_file.h"
 #include "filesbbs/line_reader.h"
-#include "host/files.h"
 #include "host/directory_listing.h"
+#include "host/files.h"
 #include "host/reading.h"
 
 namespace kavren {
@@ -44,8 +44,12 @@ class FilesBbsWriter {
   FileDone drop();
   // Once the lines have ended: a rewrite begun replaces the list, each kept line whole with its
   // line end as the list's style writes it, and the Ctrl-Z that ended the reading with every
-  // byte after it following them. Then the list is opened for the entries.
+  // byte after it following them.
   FileDone linesRead();
+  // Before the first entry: the list is opened for them, the failure when it cannot be. A list
+  // that takes no entry is never opened for writing, so a read-only one needing no change is
+  // left as it is.
+  FileDone openForEntries();
 
   // The line end of the list's style, for the entries.
   std::string_view lineEnd() const { return kavren::lineEnd(reading_.style()); }

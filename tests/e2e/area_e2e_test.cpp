@@ -176,7 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
                               "FILES.BBS cannot be rewritten: Permission denied"},
                       Failure{"ReadOnlyListIsNotAppended",
                               "",
-                              readOnlyList,
+                              [](const std::string& area) {
+                                readOnlyList(area);
+                                writeFile(area + "/NEW.ZIP", "");
+                              },
                               {"Deleting missing file 'GONE.ZIP'"},
                               "FILES.BBS cannot be appended to: Permission denied"},
                       Failure{"ListThatIsADirectory",
