@@ -149,9 +149,18 @@ FileDone enterFiles(Board& board, const Text& directory, const host::DirectoryLi
   return std::monostate{};
 }
 
-}  // namespace
+// The announcements of the files of an area that could not be handled stay for the run that
+// handles it.
+void keepAnnouncements(const Text& directory, Board& board) {
+  if (board.dscs.count() == 0 && board.tics.count() == 0) return;
+  const host::DirectoryListing listing = host::DirectoryListing::read(directory.str());
+  listing.forEachEntry(SearchMask::files, [&](const host::DirectoryEntry& file) {
+    board.dscs.markKept(listing.upperName(file));
+    board.tics.markKept(listing.upperName(file));
+  });
+}
 
-FileDone processArea(const Text& directory, Board& board) {
+FileDone updateArea(const Text& directory, Board& board) {
   host::writeLine("Processing directory " + directory.str());
   // Out at once: a run that hangs or is killed in this area shows where it stood.
   host::flushOutput();
@@ -168,6 +177,14 @@ FileDone processArea(const Text& directory, Board& board) {
     return entered;
   }
   return (*list)->finish();
+}
+
+}  // namespace
+
+FileDone processArea(const Text& directory, Board& board) {
+  FileDone updated = updateArea(directory, board);
+  if (!updated) keepAnnouncements(directory, board);
+  return updated;
 }
 
 }  // namespace kavren

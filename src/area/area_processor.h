@@ -7,8 +7,8 @@
 namespace kavren {
 
 // Updates one area's FILES.BBS: reports missing files, with KILLMISSED drops their entries,
-// and appends an entry for every new file. The failure when the list cannot be handled, after
-// which the run is to end: nothing more is done to the area.
+// and appends an entry for every new file. The failure when the list cannot be handled: nothing
+// more is done to the area, and the announcements of its files are marked kept.
 FileDone processArea(const Text& directory, Board& board);
 
 }  // namespace kavren

@@ -2,16 +2,17 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/path.h"
 #include "base/position_table.h"
-#include "intake/directory_walk.h"
 #include "host/directory_files.h"
 #include "host/directory_listing.h"
 #include "host/runtime.h"
+#include "intake/directory_walk.h"
 
 namespace kavren {
 
@@ -31,7 +32,28 @@ void deleteListed(const Text& directory, const host::DirectoryFiles& listed,
 
 // A record whose announcement name did not fit would name another file.
 bool deletable(const DescriptionRecord& record) {
-  return record.used && !record.sourceNameCut;
+  return record.used && !record.kept && !record.sourceNameCut;
+}
+
+// The upper-cased announcement names of the kept records, which stay under Yes too.
+std::set<std::string> keptSources(const DescriptionList& list) {
+  std::set<std::string> names;
+  for (const auto& [fileName, record] : list) {
+    if (record.kept) names.insert(upperCase(record.sourceName).str());
+  }
+  return names;
+}
+
+// Under Yes, every announcement file of the directory but the kept ones.
+void deleteAllBut(const Text& directory, const host::DirectoryListing& listing,
+                  std::string_view pattern, const DescriptionList& scanned,
+                  const std::set<std::string>& kept) {
+  const host::DirectoryFiles listed(listing);
+  for (const host::DirectoryEntry& match : listing.matches(pattern, host::SearchMask::files)) {
+    if (!kept.contains(std::string(listing.upperName(match)))) {
+      deleteListed(directory, listed, match, match.name, &scanned);
+    }
+  }
 }
 
 }  // namespace
@@ -49,11 +71,8 @@ void deleteTicFiles(const Text& ticDir, KillMode mode, const DescriptionList& ti
       }
     }
   } else {
-    const host::DirectoryListing listing = host::DirectoryListing::read(directory);
-    const host::DirectoryFiles listed(listing);
-    for (const host::DirectoryEntry& match : listing.matches("*.TIC", host::SearchMask::files)) {
-      deleteListed(directory, listed, match, match.name, &tics);
-    }
+    deleteAllBut(directory, host::DirectoryListing::read(directory), "*.TIC", tics,
+                 keptSources(tics));
   }
 }
 
@@ -103,12 +122,14 @@ class UsedNames {
 // tried for every used record whose name it holds.
 void deleteDscFiles(const Text& directory, KillMode mode, const DescriptionList& dscs) {
   UsedNames used = mode == KillMode::used ? UsedNames(dscs) : UsedNames();
+  const std::set<std::string> kept =
+      mode == KillMode::yes ? keptSources(dscs) : std::set<std::string>();
   std::size_t visits = 0;
   walkTree(directory, [&](const Text& visited, const host::DirectoryListing& listing) {
     host::writeLine("Deleting DSC's");
     ++visits;
-    const host::DirectoryFiles listed(listing);
     if (mode == KillMode::used) {
+      const host::DirectoryFiles listed(listing);
       listing.forEachMatch("*.*", host::SearchMask::files, [&](const host::DirectoryEntry& file) {
         UsedNames::Named* named = used.find(listing.upperName(file));
         // Spellings that differ in letter case share their records, which go once.
@@ -121,9 +142,7 @@ void deleteDscFiles(const Text& directory, KillMode mode, const DescriptionList&
         }
       });
     } else if (mode == KillMode::yes) {
-      for (const host::DirectoryEntry& match : listing.matches("*.DSC", host::SearchMask::files)) {
-        deleteListed(visited, listed, match, match.name, &dscs);
-      }
+      deleteAllBut(visited, listing, "*.DSC", dscs, kept);
     }
   });
 }

@@ -50,8 +50,8 @@ void returnTo(const StartPlace& start) {
   host::changeDirectory(Text("\\") + start.directory);
 }
 
-// A board file that cannot be handled stops the run where it stands: no further area, no
-// clean-up, no return to the start directory.
+// A missing board list stops the run where it stands; an area that cannot be handled is passed
+// over, and the run ends with this status after the other areas and the clean-up.
 constexpr int endedEarlyStatus = 1;
 // The run went through, but something it was to do could not be done.
 constexpr int shortfallStatus = 3;
@@ -87,10 +87,11 @@ int runProgram(const CompanionFiles& companions) {
   if (!temp.empty()) start = moveToTemp(temp);
 
   Board board{settings, areas, archivers, tics, dscs, shortfalls};
+  int status = 0;
   for (const auto& [area, unused] : areas) {
     if (const FileDone processed = processArea(area, board); !processed) {
       host::writeErrorLine(failureLine(processed.failure()));
-      return endWith(endedEarlyStatus, shortfalls);
+      status = endedEarlyStatus;
     }
   }
 
@@ -101,7 +102,7 @@ int runProgram(const CompanionFiles& companions) {
     deleteDscFiles(settings.dscDir, settings.killDsc, dscs);
   }
   if (start) returnTo(*start);
-  return endWith(0, shortfalls);
+  return endWith(status, shortfalls);
 }
 
 }  // namespace kavren

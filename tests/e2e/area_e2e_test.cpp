@@ -137,9 +137,9 @@ void PrintTo(const Failure& failure, std::ostream* out) {
 
 class ListFailureE2e : public AreaE2e, public ::testing::WithParamInterface<Failure> {};
 
-// The run ends at the first area with a line that says why, on standard error too, and status
-// 1: the list stays as it was, no temporary file is left, and the second area is never reached.
-TEST_P(ListFailureE2e, EndsTheRunAndLeavesTheList) {
+// The area is passed over with a line that says why, on standard error too: the list stays as
+// it was, no temporary file is left, the second area is handled and the run ends with status 1.
+TEST_P(ListFailureE2e, PassesOverTheAreaAndLeavesTheList) {
   testing::makeDirectories(board.area("area1"));
   writeFile(board.area("area1") + "/FOO.ZIP", "");
   GetParam().prepare(board.area("area1"));
@@ -153,13 +153,13 @@ TEST_P(ListFailureE2e, EndsTheRunAndLeavesTheList) {
   screen.insert(screen.end(), GetParam().screenAfterTheArea.begin(),
                 GetParam().screenAfterTheArea.end());
   const std::string error = "Error : " + board.area("area1") + "/" + GetParam().error;
-  screen.push_back(error);
+  screen.insert(screen.end(), {error, board.shown("area2"), "NEW.ZIP      : No description found"});
   EXPECT_EQ(result.out, banner() + crlfLines(screen));
   EXPECT_EQ(result.err, error + "\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(stateOf(board.area("area1") + "/FILES.BBS"), listBefore);
   EXPECT_EQ(stateOf(board.area("area1") + "/$KAVREN$.TMP"), tempBefore);
-  EXPECT_FALSE(exists(board.area("area2") + "/FILES.BBS"));
+  EXPECT_TRUE(exists(board.area("area2") + "/FILES.BBS"));
 }
 
 void readOnlyList(const std::string& area) {

@@ -209,9 +209,9 @@ struct HostileList {
   const char* reason;  // why the error line says the list cannot be handled
 };
 
-// Each list cannot be handled: the run ends at its area (it neither blocks nor reaches the
-// second area), nothing outside the areas is written or made, and nothing is entered.
-TEST_P(BoardListsE2e, ListThatCannotBeHandledEndsTheRunAndNothingOutsideIsTouched) {
+// Each list cannot be handled: the run passes over its area without blocking and handles the
+// second, nothing outside the areas is written or made, and nothing is entered in the first.
+TEST_P(BoardListsE2e, ListThatCannotBeHandledIsPassedOverAndNothingOutsideIsTouched) {
   const std::vector<HostileList> lists = {
       {"LinkOutsideTheAreas",
        [](const std::string& area, const std::string& outside) {
@@ -251,7 +251,8 @@ TEST_P(BoardListsE2e, ListThatCannotBeHandledEndsTheRunAndNothingOutsideIsTouche
 
     const std::string error =
         "Error : " + board.area("area1") + "/FILES.BBS cannot be handled: " + list.reason;
-    EXPECT_EQ(result.out, banner() + crlfLines({board.shown("area1"), error}));
+    EXPECT_EQ(result.out, banner() + crlfLines({board.shown("area1"), error, board.shown("area2"),
+                                                "B.ZIP        : No description found"}));
     EXPECT_EQ(result.err, error + "\n");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(exists(board / "outside.bbs"), outsideBefore);
@@ -259,7 +260,7 @@ TEST_P(BoardListsE2e, ListThatCannotBeHandledEndsTheRunAndNothingOutsideIsTouche
       EXPECT_EQ(readFile(board / "outside.bbs"), "GONE.ZIP outside\r\n");
     }
     EXPECT_FALSE(exists(board.area("area1") + "/$KAVREN$.TMP"));
-    EXPECT_FALSE(exists(board.area("area2") + "/FILES.BBS"));
+    EXPECT_TRUE(exists(board.area("area2") + "/FILES.BBS"));
   }
 }
 
@@ -276,10 +277,11 @@ TEST_P(BoardListsE2e, ListThatTheNameLimitWouldCutIsNotHandled) {
 
   const std::string error = "Error : " + upperCase(board.area(deep)).str() +
                             "\\FILES.BBS cannot be handled: its path is too long to be named whole";
-  EXPECT_EQ(result.out, banner() + crlfLines({board.shown(deep), error}));
+  EXPECT_EQ(result.out, banner() + crlfLines({board.shown(deep), error, board.shown("zz"),
+                                              "B.ZIP        : No description found"}));
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(std::filesystem::directory_iterator(board.area(deep))->path().filename(), "A.ZIP");
-  EXPECT_FALSE(exists(board.area("zz") + "/FILES.BBS"));
+  EXPECT_TRUE(exists(board.area("zz") + "/FILES.BBS"));
 }
 
 // A file whose path the 255-character limit would cut gets no entry: cut, it names no file.

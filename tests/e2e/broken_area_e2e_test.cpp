@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -48,6 +49,46 @@ TEST_P(BrokenAreaE2e, ReadOnlyListThatNeedsNoChangeIsOnlyRead) {
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(readFile(middleList()), middleBytes);
+}
+
+// Under Yes and under Used the announcements of the other areas' files go, the passed-over
+// area's stay for the run that handles it.
+TEST_P(BrokenAreaE2e, ListThatNeedsAnEntryIsPassedOverAndItsAnnouncementsKept) {
+  for (const char* name : {"area1/ONE.TXT", "area2/TWO.TXT", "area3/THREE.TXT"}) {
+    writeFile(board.area(name), "");
+  }
+  for (const char* mode : {"Yes", "Used"}) {
+    SCOPED_TRACE(mode);
+    for (const char* name : {"ONE", "TWO", "THREE"}) {
+      writeFile(board.path(std::string("tic/") + name + ".TIC"),
+                std::string("File ") + name + ".TXT\r\nDesc from its TIC\r\n");
+      writeFile(board.path(std::string("dsc/") + name + ".DSC"),
+                std::string("OUT FILE ") + name + ".TXT\r\nSUBJ from its DSC\r\n");
+    }
+    std::filesystem::remove(board.area("area1/FILES.BBS"));
+    std::filesystem::remove(board.area("area3/FILES.BBS"));
+    board.writeSettings("TICDIR " + board.path("tic") + "\r\nDSCDIR " + board.path("dsc") +
+                        "\r\nKILLTICS " + mode + "\r\nKILLDSC " + mode + "\r\n");
+
+    testing::RunResult result = board.run();
+
+    const std::string error =
+        "Error : " + middleList() + " cannot be appended to: Permission denied";
+    EXPECT_EQ(result.out,
+              banner() + crlfLines({board.shown("area1"), "ONE.TXT      : Description extracted",
+                                    board.shown("area2"), error, board.shown("area3"),
+                                    "THREE.TXT    : Description extracted", "Deleting TIC's",
+                                    "Deleting DSC's"}));
+    EXPECT_EQ(result.err, error + "\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(readFile(middleList()), middleBytes);
+    EXPECT_EQ(readFile(board.area("area3/FILES.BBS")), "THREE.TXT    [00] from its TIC\r\n");
+    EXPECT_TRUE(exists(board.path("tic/TWO.TIC")));
+    EXPECT_TRUE(exists(board.path("dsc/TWO.DSC")));
+    for (const char* gone : {"tic/ONE.TIC", "tic/THREE.TIC", "dsc/ONE.DSC", "dsc/THREE.DSC"}) {
+      EXPECT_FALSE(exists(board.path(gone))) << gone;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, BrokenAreaE2e,

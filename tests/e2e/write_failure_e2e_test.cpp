@@ -1,7 +1,7 @@
 // Runs under a file-size limit, which stands for a full disk: an entry that does not fit is
 // cut back off the list and shown as not written, so the next run enters its file anew, and
 // the run ends with status 3; a KILLMISSED rewrite that does not fit leaves the list as it was
-// and no temporary file, and ends the run with status 1.
+// and no temporary file, passes over the area and ends the run with status 1.
 
 #include <optional>
 #include <string>
@@ -80,13 +80,14 @@ TEST_F(WriteFailureE2e, RewriteThatDoesNotFitLeavesTheListAndNoTemporaryFile) {
   testing::RunResult result = runBoard("KILLMISSED Yes\r\n", 100);
 
   const std::string error = "Error : " + area() + "/$KAVREN$.TMP cannot be written: File too large";
-  EXPECT_EQ(result.out, banner() + crlfLines({board.shown("area1"),
-                                              "Deleting missing file 'GONE.ZIP'", error}));
+  EXPECT_EQ(result.out,
+            banner() + crlfLines({board.shown("area1"), "Deleting missing file 'GONE.ZIP'", error,
+                                  board.shown("area2"), "NEW.TXT      : No description found"}));
   EXPECT_EQ(result.err, error + "\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(readFile(list()), old);
   EXPECT_FALSE(testing::exists(area() + "/$KAVREN$.TMP"));
-  EXPECT_FALSE(testing::exists(board / "area2/FILES.BBS"));
+  EXPECT_TRUE(testing::exists(board / "area2/FILES.BBS"));
 }
 
 }  // namespace
