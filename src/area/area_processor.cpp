@@ -49,6 +49,9 @@ class FilesBbsCheck {
                 const host::DirectoryListing& listing, ListedNames& listed)
       : settings_(settings), directory_(directory), listing_(listing), listed_(listed) {}
 
+  // The entries of missing files dropped.
+  std::size_t dropped() const { return dropped_; }
+
   FileDone read(FilesBbsWriter& list) {
     LineReader& reading = list.reading();
     while (const std::optional<std::string_view> start = reading.nextStart(Text::limit)) {
@@ -65,6 +68,7 @@ class FilesBbsCheck {
     if (!name || *name == tempListName) return;
     std::optional<host::DirectoryEntry> found;
     missing_ = !listedFileExists(listing_, directory_, *name, found);
+    if (missing_ && settings_.killMissed) ++dropped_;
     if (!missing_) {
       listed_.add(*name, found);
     } else if (settings_.logMissed) {
@@ -77,15 +81,14 @@ class FilesBbsCheck {
   const host::DirectoryListing& listing_;
   ListedNames& listed_;
   bool missing_ = false;
+  std::size_t dropped_ = 0;
 };
 
 // Finds the area's list, checks it, drops the missing files' entries when KILLMISSED is on, and
 // opens it for the new entries; the failure when the list cannot be handled.
-Result<std::unique_ptr<FilesBbsWriter>, FileFailure> openList(Board& board,
-                                                              const host::Directory& area,
-                                                              const Text& directory,
-                                                              host::DirectoryListing& listing,
-                                                              ListedNames& listed) {
+Result<std::unique_ptr<FilesBbsWriter>, FileFailure> openList(
+    Board& board, const host::Directory& area, const Text& directory,
+    host::DirectoryListing& listing, ListedNames& listed, std::size_t& dropped) {
   Result<FilesBbsFile, FileFailure> found = findFilesBbs(board.areas, area, directory, listing);
   if (!found) return found.failure();
   Result<std::unique_ptr<FilesBbsWriter>, FileFailure> list =
@@ -93,6 +96,7 @@ Result<std::unique_ptr<FilesBbsWriter>, FileFailure> openList(Board& board,
   if (!list) return list;
   FilesBbsCheck check(board.settings, directory, listing, listed);
   if (FileDone read = check.read(**list); !read) return read.failure();
+  dropped = check.dropped();
   return list;
 }
 
@@ -160,7 +164,7 @@ void keepAnnouncements(const Text& directory, Board& board) {
   });
 }
 
-FileDone updateArea(const Text& directory, Board& board) {
+Result<AreaChanges, FileFailure> updateArea(const Text& directory, Board& board) {
   host::writeLine("Processing directory " + directory.str());
   // Out at once: a run that hangs or is killed in this area shows where it stood.
   host::flushOutput();
@@ -170,19 +174,22 @@ FileDone updateArea(const Text& directory, Board& board) {
   if (!lock) return FileFailure{joinPath(directory, filesBbsName), FileStep::open, lock.failure()};
   host::DirectoryListing listing = host::DirectoryListing::read((*lock)->directory());
   ListedNames listed(listing);
+  AreaChanges changes;
   Result<std::unique_ptr<FilesBbsWriter>, FileFailure> list =
-      openList(board, (*lock)->directory(), directory, listing, listed);
+      openList(board, (*lock)->directory(), directory, listing, listed, changes.dropped);
   if (!list) return list.failure();
   if (FileDone entered = enterFiles(board, directory, listing, listed, **list); !entered) {
-    return entered;
+    return entered.failure();
   }
-  return (*list)->finish();
+  if (FileDone finished = (*list)->finish(); !finished) return finished.failure();
+  changes.entered = (*list)->entries();
+  return changes;
 }
 
 }  // namespace
 
-FileDone processArea(const Text& directory, Board& board) {
-  FileDone updated = updateArea(directory, board);
+Result<AreaChanges, FileFailure> processArea(const Text& directory, Board& board) {
+  Result<AreaChanges, FileFailure> updated = updateArea(directory, board);
   if (!updated) keepAnnouncements(directory, board);
   return updated;
 }

@@ -165,6 +165,7 @@ Done FilesBbsWriter::write(std::string_view entry) {
   bytes += entry;
   Done written = (temp_ ? *temp_ : *list_).write(bytes);
   if (written) {
+    ++entries_;
     lastLineOpen_ = false;
     if (!temp_) appended_ = true;
   }

@@ -58,6 +58,8 @@ class FilesBbsWriter {
   // first). A list whose last line lacks its line end gets one first. A failure when the entry
   // did not reach the list.
   Done write(std::string_view entry);
+  // The entries written so far.
+  std::size_t entries() const { return entries_; }
   // Ends the entries: a list that they went into in front of its Ctrl-Z is replaced now; one
   // that was created or appended to is synced to disk (a created one with its directory).
   FileDone finish();
@@ -98,6 +100,7 @@ class FilesBbsWriter {
   // off before it, or, where bytes behind it would be lost, written in front of it.
   std::optional<std::uint64_t> endMark_;
   bool entriesInFront_ = false;
+  std::size_t entries_ = 0;
 };
 
 }  // namespace kavren

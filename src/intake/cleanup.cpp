@@ -20,14 +20,14 @@ namespace {
 
 // Deletes the file `name` of the listed directory, where the listing found it as `match`. Under
 // Yes the list that the files were scanned into is given: a file it left unread for the next run
-// stays.
-void deleteListed(const Text& directory, const host::DirectoryFiles& listed,
+// stays. Whether it was deleted.
+bool deleteListed(const Text& directory, const host::DirectoryFiles& listed,
                   const host::DirectoryEntry& match, std::string_view name,
                   const DescriptionList* scannedForYes = nullptr) {
   const std::optional<Text> path = joinWholePath(directory, name);
-  if (!path || (scannedForYes != nullptr && !scannedForYes->deletableByYes(*path))) return;
+  if (!path || (scannedForYes != nullptr && !scannedForYes->deletableByYes(*path))) return false;
   // A failed delete (gone, read-only, in use) is no concern of the clean-up.
-  static_cast<void>(listed.deleteEntry(*path, match));
+  return static_cast<bool>(listed.deleteEntry(*path, match));
 }
 
 // A record whose announcement name did not fit would name another file.
@@ -44,36 +44,39 @@ std::set<std::string> keptSources(const DescriptionList& list) {
   return names;
 }
 
-// Under Yes, every announcement file of the directory but the kept ones.
-void deleteAllBut(const Text& directory, const host::DirectoryListing& listing,
-                  std::string_view pattern, const DescriptionList& scanned,
-                  const std::set<std::string>& kept) {
+// Under Yes, every announcement file of the directory but the kept ones; how many went.
+std::size_t deleteAllBut(const Text& directory, const host::DirectoryListing& listing,
+                         std::string_view pattern, const DescriptionList& scanned,
+                         const std::set<std::string>& kept) {
   const host::DirectoryFiles listed(listing);
+  std::size_t deleted = 0;
   for (const host::DirectoryEntry& match : listing.matches(pattern, host::SearchMask::files)) {
-    if (!kept.contains(std::string(listing.upperName(match)))) {
-      deleteListed(directory, listed, match, match.name, &scanned);
+    if (!kept.contains(std::string(listing.upperName(match))) &&
+        deleteListed(directory, listed, match, match.name, &scanned)) {
+      ++deleted;
     }
   }
+  return deleted;
 }
 
 }  // namespace
 
-void deleteTicFiles(const Text& ticDir, KillMode mode, const DescriptionList& tics) {
+std::size_t deleteTicFiles(const Text& ticDir, KillMode mode, const DescriptionList& tics) {
   host::writeLine("Deleting TIC's");
-  if (mode == KillMode::no) return;
+  if (mode == KillMode::no) return 0;
   const Text directory = directoryPrefix(ticDir);
-  if (mode == KillMode::used) {
-    const host::DirectoryFiles listed(directory);
-    for (const auto& [fileName, record] : tics) {
-      if (!deletable(record)) continue;
-      if (std::optional<Text> path = joinWholePath(directory, record.sourceName)) {
-        static_cast<void>(listed.deleteName(*path));  // a failed delete is no concern here either
-      }
-    }
-  } else {
-    deleteAllBut(directory, host::DirectoryListing::read(directory), "*.TIC", tics,
-                 keptSources(tics));
+  if (mode == KillMode::yes) {
+    return deleteAllBut(directory, host::DirectoryListing::read(directory), "*.TIC", tics,
+                        keptSources(tics));
   }
+  const host::DirectoryFiles listed(directory);
+  std::size_t deleted = 0;
+  for (const auto& [fileName, record] : tics) {
+    if (!deletable(record)) continue;
+    const std::optional<Text> path = joinWholePath(directory, record.sourceName);
+    if (path && listed.deleteName(*path)) ++deleted;  // a failed delete is no concern here either
+  }
+  return deleted;
 }
 
 // The used records by their upper-cased announcement name, each name's records in list order:
@@ -120,11 +123,12 @@ class UsedNames {
 
 // Records do not say where their DSC file lay, so under Used every directory of the tree is
 // tried for every used record whose name it holds.
-void deleteDscFiles(const Text& directory, KillMode mode, const DescriptionList& dscs) {
+std::size_t deleteDscFiles(const Text& directory, KillMode mode, const DescriptionList& dscs) {
   UsedNames used = mode == KillMode::used ? UsedNames(dscs) : UsedNames();
   const std::set<std::string> kept =
       mode == KillMode::yes ? keptSources(dscs) : std::set<std::string>();
   std::size_t visits = 0;
+  std::size_t deleted = 0;
   walkTree(directory, [&](const Text& visited, const host::DirectoryListing& listing) {
     host::writeLine("Deleting DSC's");
     ++visits;
@@ -138,13 +142,14 @@ void deleteDscFiles(const Text& directory, KillMode mode, const DescriptionList&
         for (const DescriptionRecord* record : named->records) {
           const std::optional<host::DirectoryEntry> match =
               listing.exactMatch(record->sourceName, host::SearchMask::files);
-          if (match) deleteListed(visited, listed, *match, record->sourceName);
+          if (match && deleteListed(visited, listed, *match, record->sourceName)) ++deleted;
         }
       });
     } else if (mode == KillMode::yes) {
-      deleteAllBut(visited, listing, "*.DSC", dscs, kept);
+      deleted += deleteAllBut(visited, listing, "*.DSC", dscs, kept);
     }
   });
+  return deleted;
 }
 
 }  // namespace kavren

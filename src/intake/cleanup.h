@@ -1,15 +1,19 @@
 #pragma once
 
+#include <cstddef>
+
 #include "base/text.h"
 #include "config/settings.h"
 #include "intake/description_list.h"
 
 namespace kavren {
 
-// Deletes the TIC files of TICDIR: all of them (Yes) or those of used records (Used).
-void deleteTicFiles(const Text& ticDir, KillMode mode, const DescriptionList& tics);
+// Deletes the TIC files of TICDIR: all of them (Yes) or those of used records (Used). A kept
+// record's file stays. How many were deleted.
+std::size_t deleteTicFiles(const Text& ticDir, KillMode mode, const DescriptionList& tics);
 
-// Deletes the DSC files of the tree: all of them (Yes) or those named by used records (Used).
-void deleteDscFiles(const Text& directory, KillMode mode, const DescriptionList& dscs);
+// Deletes the DSC files of the tree: all of them (Yes) or those named by used records (Used). A
+// kept record's file stays. How many were deleted.
+std::size_t deleteDscFiles(const Text& directory, KillMode mode, const DescriptionList& dscs);
 
 }  // namespace kavren

@@ -15,6 +15,7 @@
 #include "intake/dsc_reader.h"
 #include "intake/tic_reader.h"
 #include "run/failure_line.h"
+#include "run/summary.h"
 #include "run/version.h"
 
 namespace kavren {
@@ -56,8 +57,11 @@ constexpr int endedEarlyStatus = 1;
 // The run went through, but something it was to do could not be done.
 constexpr int shortfallStatus = 3;
 
-// The status of a run that ended here, after the shortfalls went to standard error.
-int endWith(int status, const Shortfalls& shortfalls) {
+// The status of a run that ended here, after the summary line and the shortfalls on standard
+// error.
+int endWith(int status, const Shortfalls& shortfalls, RunSummary summary) {
+  summary.errors += shortfalls.lines().size();
+  host::writeLine(summaryLine(summary));
   for (const std::string& line : shortfalls.lines()) host::writeErrorStream(line);
   if (status == 0 && shortfalls.any()) return shortfallStatus;
   return status;
@@ -72,10 +76,14 @@ int runProgram(const CompanionFiles& companions) {
   DescriptionList tics;
   DescriptionList dscs;
   Shortfalls shortfalls;
+  RunSummary summary;
 
   const Settings settings =
       readSettings(companions.settings, defaultSettings(companions.areaList, companions.arcList));
-  if (!loadLists(settings, areas, archivers)) return endWith(endedEarlyStatus, shortfalls);
+  if (!loadLists(settings, areas, archivers)) {
+    summary.errors = 1;
+    return endWith(endedEarlyStatus, shortfalls, summary);
+  }
   if (!settings.ticDir.empty()) scanTicDirectory(settings.ticDir, tics);
   if (!settings.dscDir.empty()) scanDscTree(settings.dscDir, dscs);
   // Announcements that a full list left unread wait for the next run.
@@ -89,20 +97,26 @@ int runProgram(const CompanionFiles& companions) {
   Board board{settings, areas, archivers, tics, dscs, shortfalls};
   int status = 0;
   for (const auto& [area, unused] : areas) {
-    if (const FileDone processed = processArea(area, board); !processed) {
+    const Result<AreaChanges, FileFailure> processed = processArea(area, board);
+    if (!processed) {
       host::writeErrorLine(failureLine(processed.failure()));
       status = endedEarlyStatus;
+      ++summary.passedOver;
+      continue;
     }
+    ++summary.areas;
+    summary.entered += processed->entered;
+    summary.dropped += processed->dropped;
   }
 
   if (deletes(settings.killTics) && !settings.ticDir.empty()) {
-    deleteTicFiles(settings.ticDir, settings.killTics, tics);
+    summary.ticsDeleted = deleteTicFiles(settings.ticDir, settings.killTics, tics);
   }
   if (deletes(settings.killDsc) && !settings.dscDir.empty()) {
-    deleteDscFiles(settings.dscDir, settings.killDsc, dscs);
+    summary.dscsDeleted = deleteDscFiles(settings.dscDir, settings.killDsc, dscs);
   }
   if (start) returnTo(*start);
-  return endWith(status, shortfalls);
+  return endWith(status, shortfalls, summary);
 }
 
 }  // namespace kavren

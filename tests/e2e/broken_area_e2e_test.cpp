@@ -45,7 +45,9 @@ TEST_P(BrokenAreaE2e, ReadOnlyListThatNeedsNoChangeIsOnlyRead) {
   EXPECT_EQ(result.out,
             banner() + crlfLines({board.shown("area1"), board.shown("area2"),
                                   "OLD.TXT      : Already in FILES.BBS, skipped",
-                                  board.shown("area3"), "NEW.TXT      : No description found"}));
+                                  board.shown("area3"), "NEW.TXT      : No description found",
+                                  "Done: 3 areas, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's "
+                                  "deleted, 0 areas passed over, 0 errors"}));
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(readFile(middleList()), middleBytes);
@@ -78,7 +80,9 @@ TEST_P(BrokenAreaE2e, ListThatNeedsAnEntryIsPassedOverAndItsAnnouncementsKept) {
               banner() + crlfLines({board.shown("area1"), "ONE.TXT      : Description extracted",
                                     board.shown("area2"), error, board.shown("area3"),
                                     "THREE.TXT    : Description extracted", "Deleting TIC's",
-                                    "Deleting DSC's"}));
+                                    "Deleting DSC's",
+                                    "Done: 2 areas, 2 new entries, 0 dropped, 2 TIC's and 2 DSC's "
+                                    "deleted, 1 area passed over, 0 errors"}));
     EXPECT_EQ(result.err, error + "\n");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(readFile(middleList()), middleBytes);
@@ -89,6 +93,32 @@ TEST_P(BrokenAreaE2e, ListThatNeedsAnEntryIsPassedOverAndItsAnnouncementsKept) {
       EXPECT_FALSE(exists(board.path(gone))) << gone;
     }
   }
+}
+
+// The last line counts what the run did: areas handled and passed over, entries added and
+// dropped, announcements deleted, and the lines on standard error besides the passed-over areas.
+TEST_P(BrokenAreaE2e, SummaryLineCountsEachKindOfChange) {
+  writeFile(board.area("area1/FILES.BBS"), "GONE.TXT  gone\r\nLOST.TXT  lost\r\n");
+  writeFile(board.area("area1/NEW.TXT"), "");
+  writeFile(board.area("area2/TWO.TXT"), "");
+  writeFile(board.area("area3/A.TXT"), "");
+  writeFile(board.area("area3/B.TXT"), "");
+  writeFile(board.area("area3/PACKED.ZIP"), "");
+  writeFile(board.path("tic/A.TIC"), "File A.TXT\r\nDesc a\r\n");
+  writeFile(board.path("dsc/B.DSC"), "OUT FILE B.TXT\r\nSUBJ b\r\n");
+  board.writeArchivers("ZIP nosuchzip\r\n");
+  board.writeSettings("KILLMISSED Yes\r\nLOGMISSED No\r\nLOGSKIPPED No\r\nTICDIR " +
+                      board.path("tic") + "\r\nDSCDIR " + board.path("dsc") +
+                      "\r\nKILLTICS Used\r\nKILLDSC Used\r\n");
+
+  testing::RunResult result = board.run({.environment = {{"PATH", "/nowhere"}}});
+
+  ASSERT_FALSE(result.out.empty());
+  EXPECT_TRUE(
+      result.out.ends_with("\r\nDone: 2 areas, 3 new entries, 2 dropped, 1 TIC's and 1 "
+                           "DSC's deleted, 1 area passed over, 1 error\r\n"))
+      << result.out;
+  EXPECT_EQ(result.status, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, BrokenAreaE2e,

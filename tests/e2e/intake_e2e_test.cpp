@@ -134,7 +134,9 @@ TEST_F(CleanupE2eTest, YesDeletesEveryAnnouncementWithOneHeadingPerDirectory) {
   }
   EXPECT_TRUE(exists(readOnly));
   std::string headings = testing::crlfLines(
-      {"Deleting TIC's", "Deleting DSC's", "Deleting DSC's", "Deleting DSC's", "Deleting DSC's"});
+      {"Deleting TIC's", "Deleting DSC's", "Deleting DSC's", "Deleting DSC's", "Deleting DSC's",
+       "Done: 1 area, 1 new entry, 0 dropped, 5 TIC's and 4 DSC's deleted, 0 areas passed "
+       "over, 0 errors"});
   ASSERT_GE(result.out.size(), headings.size());
   EXPECT_EQ(result.out.substr(result.out.size() - headings.size()), headings);
 }
@@ -170,8 +172,11 @@ TEST_F(IntakeE2eTest, AreasRunInSortedOrderOnce) {
   EXPECT_EQ(result.status, 0);
   std::string upperBoard = upperCase(board.path("")).str();
   EXPECT_EQ(result.out,
-            testing::banner() + testing::crlfLines({"Processing directory " + upperBoard + "/A",
-                                                    "Processing directory " + upperBoard + "/B"}));
+            testing::banner() +
+                testing::crlfLines({"Processing directory " + upperBoard + "/A",
+                                    "Processing directory " + upperBoard + "/B",
+                                    "Done: 2 areas, 0 new entries, 0 dropped, 0 TIC's and 0 DSC's "
+                                    "deleted, 0 areas passed over, 0 errors"}));
 }
 
 }  // namespace

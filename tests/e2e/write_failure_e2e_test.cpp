@@ -57,7 +57,9 @@ TEST_F(WriteFailureE2e, EntryThatDoesNotFitIsCutBackAndEnteredByTheNextRun) {
                                   "BIGGER_NAME. : Entry could not be written",
                                   "C.TXT        : No description found",
                                   "OLD.TXT      : Already in FILES.BBS, skipped",
-                                  board.shown("area2"), "NEW.TXT      : No description found"}));
+                                  board.shown("area2"), "NEW.TXT      : No description found",
+                                  "Done: 2 areas, 3 new entries, 0 dropped, 0 TIC's and 0 DSC's "
+                                  "deleted, 0 areas passed over, 1 error"}));
   EXPECT_EQ(limited.err, "Error : " + area() +
                              "/BIGGER_NAME.TXT cannot be entered in FILES.BBS: File too large\n");
   EXPECT_EQ(limited.status, 3);
@@ -66,7 +68,9 @@ TEST_F(WriteFailureE2e, EntryThatDoesNotFitIsCutBackAndEnteredByTheNextRun) {
   testing::RunResult next = runBoard("LOGSKIPPED No\r\n");
   EXPECT_EQ(next.out,
             banner() + crlfLines({board.shown("area1"), "BIGGER_NAME. : No description found",
-                                  board.shown("area2")}));
+                                  board.shown("area2"),
+                                  "Done: 2 areas, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's "
+                                  "deleted, 0 areas passed over, 0 errors"}));
   EXPECT_EQ(readFile(list()), old + a + c + bigger);
 }
 
@@ -82,7 +86,9 @@ TEST_F(WriteFailureE2e, RewriteThatDoesNotFitLeavesTheListAndNoTemporaryFile) {
   const std::string error = "Error : " + area() + "/$KAVREN$.TMP cannot be written: File too large";
   EXPECT_EQ(result.out,
             banner() + crlfLines({board.shown("area1"), "Deleting missing file 'GONE.ZIP'", error,
-                                  board.shown("area2"), "NEW.TXT      : No description found"}));
+                                  board.shown("area2"), "NEW.TXT      : No description found",
+                                  "Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's "
+                                  "deleted, 1 area passed over, 0 errors"}));
   EXPECT_EQ(result.err, error + "\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(readFile(list()), old);
