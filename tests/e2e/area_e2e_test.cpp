@@ -64,12 +64,13 @@ TEST_F(AreaE2e, RealUnzipDescribesARealZip) {
   RunResult result =
       runBoard({"area1"}, "KILLMISSED Yes\r\n", readFile(KAVREN_SOURCE_DIR "/examples/kavren.arc"));
 
-  EXPECT_EQ(result.out, banner() + crlfLines({board.shown("area1"), "Deleting missing file 'AREA:'",
-                                              "Deleting missing file 'GONE.ZIP'",
-                                              "BAR.TXT      : Already in FILES.BBS, skipped",
-                                              "FOO.ZIP      : Description extracted",
-                                              "Done: 1 area, 1 new entry, 2 dropped, 0 TIC's and 0 "
-                                              "DSC's deleted, 0 areas passed over, 0 errors"}));
+  EXPECT_EQ(result.out,
+            banner() + crlfLines({board.shown("area1"), "Deleting missing file 'AREA:'",
+                                  "Deleting missing file 'GONE.ZIP'",
+                                  "BAR.TXT      : Already in FILES.BBS, skipped",
+                                  "FOO.ZIP      : Description extracted",
+                                  ("Done: 1 area, 1 new entry, 2 dropped, 0 TIC's and 0 "
+                                   "DSC's deleted, 0 areas passed over, 0 errors")}));
   EXPECT_EQ(readFile(board.area("area1") + "/FILES.BBS"),
             "BAR.TXT   A text\r\n  about bars\r\n"
             "FOO.ZIP      [00] Foo utility\r\n" +
@@ -91,8 +92,8 @@ TEST_F(AreaE2e, UnsetComspecRunsTheArchiversWithBinSh) {
   RunResult result = runBoard({"area1"}, "", "ZIP cp\r\n", {{"COMSPEC", std::nullopt}});
   EXPECT_EQ(result.out,
             banner() + crlfLines({board.shown("area1"), "FOO.ZIP      : Description extracted",
-                                  "Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's "
-                                  "deleted, 0 areas passed over, 0 errors"}));
+                                  ("Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's "
+                                   "deleted, 0 areas passed over, 0 errors")}));
   EXPECT_EQ(result.status, 0);
 }
 
@@ -114,8 +115,8 @@ TEST_F(AreaE2e, MissingArchiverLeavesTheFileForTheNextRun) {
                               "/FOO.ZIP cannot be entered in FILES.BBS this run: " + missing.why;
     EXPECT_EQ(result.out,
               banner() + crlfLines({board.shown("area1"), "FOO.ZIP      : " + missing.why,
-                                    "Done: 1 area, 0 new entries, 0 dropped, 0 TIC's and 0 DSC's "
-                                    "deleted, 0 areas passed over, 1 error"}));
+                                    ("Done: 1 area, 0 new entries, 0 dropped, 0 TIC's and 0 DSC's "
+                                     "deleted, 0 areas passed over, 1 error")}));
     EXPECT_TRUE(result.err.ends_with(error + "\n")) << result.err;
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(stateOf(board.area("area1") + "/FILES.BBS"), "");
@@ -126,8 +127,8 @@ TEST_F(AreaE2e, MissingArchiverLeavesTheFileForTheNextRun) {
       runBoard({"area1"}, "", "ZIP myzip\r\n", {{"PATH", board / "bin:/usr/bin:/bin"}});
   EXPECT_EQ(result.out,
             banner() + crlfLines({board.shown("area1"), "FOO.ZIP      : Description extracted",
-                                  "Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's "
-                                  "deleted, 0 areas passed over, 0 errors"}));
+                                  ("Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's "
+                                   "deleted, 0 areas passed over, 0 errors")}));
   EXPECT_EQ(readFile(board.area("area1") + "/FILES.BBS"), "FOO.ZIP      [00] described\r\n");
 }
 
@@ -163,8 +164,8 @@ TEST_P(ListFailureE2e, PassesOverTheAreaAndLeavesTheList) {
   const std::string error = "Error : " + board.area("area1") + "/" + GetParam().error;
   screen.insert(screen.end(), {error, board.shown("area2"), "NEW.ZIP      : No description found"});
   EXPECT_EQ(result.out, banner() + crlfLines(screen) +
-                            "Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's deleted, 1 "
-                            "area passed over, 0 errors\r\n");
+                            ("Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's deleted, 1 "
+                             "area passed over, 0 errors\r\n"));
   EXPECT_EQ(result.err, error + "\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(stateOf(board.area("area1") + "/FILES.BBS"), listBefore);
@@ -264,9 +265,10 @@ TEST_F(AreaE2e, HostileNamesRunNothingAndWriteNowhereElse) {
     }
     calls += "cp '" + quoted + "' FILE_ID.DIZ > /dev/null\n";
   }
-  EXPECT_EQ(result.out, banner() + crlfLines(screen) +
-                            "Done: 1 area, 19 new entries, 0 dropped, 0 TIC's and 0 DSC's deleted, "
-                            "0 areas passed over, 0 errors\r\n");
+  EXPECT_EQ(result.out,
+            banner() + crlfLines(screen) +
+                ("Done: 1 area, 19 new entries, 0 dropped, 0 TIC's and 0 DSC's deleted, "
+                 "0 areas passed over, 0 errors\r\n"));
   EXPECT_EQ(readFile(board.area("area 1") + "/FILES.BBS"), list);
   EXPECT_EQ(readFile(board / "calls"), calls);
   std::set<std::string> written;
@@ -294,8 +296,8 @@ TEST_F(AreaE2e, HostileListKeepsEveryByteOfItsKeptEntries) {
             banner() + crlfLines({board.shown("area1"), "Deleting missing file 'GONE.ZIP'",
                                   "FOO.ZIP      : Already in FILES.BBS, skipped",
                                   "NEW.ZIP      : No description found",
-                                  "Done: 1 area, 1 new entry, 1 dropped, 0 TIC's and 0 DSC's "
-                                  "deleted, 0 areas passed over, 0 errors"}));
+                                  ("Done: 1 area, 1 new entry, 1 dropped, 0 TIC's and 0 DSC's "
+                                   "deleted, 0 areas passed over, 0 errors")}));
   // Too long to show when it differs.
   EXPECT_TRUE(readFile(board.area("area1") + "/FILES.BBS") ==
               kept + "FOO.ZIP again\r\nNEW.ZIP      [00] No description found\r\n");
@@ -319,8 +321,8 @@ TEST_F(AreaE2e, HugeOrBinaryDescriptionsAndFailingArchivers) {
                                   "FAIL.ARJ     : No description found",
                                   "HUGE.ZIP     : Description extracted",
                                   "NONE.RAR     : No description found",
-                                  "Done: 1 area, 4 new entries, 0 dropped, 0 TIC's and 0 DSC's "
-                                  "deleted, 0 areas passed over, 0 errors"}));
+                                  ("Done: 1 area, 4 new entries, 0 dropped, 0 TIC's and 0 DSC's "
+                                   "deleted, 0 areas passed over, 0 errors")}));
   const std::string list = readFile(board.area("area1") + "/FILES.BBS");
   const std::string rest =
       "FAIL.ARJ     [00] No description found\r\n"

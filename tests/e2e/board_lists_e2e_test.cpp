@@ -90,8 +90,8 @@ TEST_P(BoardListsE2e, NewFilesAreEnteredAsOnDiskAndReadBack) {
     EXPECT_EQ(second.out,
               banner() + crlfLines({board.shown("area1"), "A\"B.ZIP      : Name cannot be listed",
                                     "FAQ.TXT      : Already in FILES.BBS, skipped",
-                                    "Done: 1 area, 0 new entries, 0 dropped, 0 TIC's and 0 DSC's "
-                                    "deleted, 0 areas passed over, 0 errors"}));
+                                    ("Done: 1 area, 0 new entries, 0 dropped, 0 TIC's and 0 DSC's "
+                                     "deleted, 0 areas passed over, 0 errors")}));
     return;
   }
   EXPECT_EQ(first.out,
@@ -99,18 +99,19 @@ TEST_P(BoardListsE2e, NewFilesAreEnteredAsOnDiskAndReadBack) {
                                   "NEWEDIT-3.1. : No description found",
                                   "A\"B.ZIP      : Name cannot be listed",
                                   "FAQ.TXT      : No description found",
-                                  "Done: 1 area, 3 new entries, 0 dropped, 0 TIC's and 0 DSC's "
-                                  "deleted, 0 areas passed over, 0 errors"}));
+                                  ("Done: 1 area, 3 new entries, 0 dropped, 0 TIC's and 0 DSC's "
+                                   "deleted, 0 areas passed over, 0 errors")}));
   EXPECT_EQ(readFile(board.area("area1") + "/FILES.BBS"),
             "\"Game Manual.pdf\" [00] No description found\r\n" + entry("NewEdit-3.1.zip") +
                 entry("faq.txt"));
-  EXPECT_EQ(second.out, banner() + crlfLines({board.shown("area1"),
-                                              "GAME MANUAL. : Already in FILES.BBS, skipped",
-                                              "NEWEDIT-3.1. : Already in FILES.BBS, skipped",
-                                              "A\"B.ZIP      : Name cannot be listed",
-                                              "FAQ.TXT      : Already in FILES.BBS, skipped",
-                                              "Done: 1 area, 0 new entries, 0 dropped, 0 TIC's and "
-                                              "0 DSC's deleted, 0 areas passed over, 0 errors"}));
+  EXPECT_EQ(
+      second.out,
+      banner() + crlfLines({board.shown("area1"), "GAME MANUAL. : Already in FILES.BBS, skipped",
+                            "NEWEDIT-3.1. : Already in FILES.BBS, skipped",
+                            "A\"B.ZIP      : Name cannot be listed",
+                            "FAQ.TXT      : Already in FILES.BBS, skipped",
+                            ("Done: 1 area, 0 new entries, 0 dropped, 0 TIC's and "
+                             "0 DSC's deleted, 0 areas passed over, 0 errors")}));
 }
 
 // Lists joined by a DOS copy carry a Ctrl-Z with more than 128 bytes behind it: the new entry
@@ -177,10 +178,11 @@ TEST_P(BoardListsE2e, UntouchedListKeepsItsTimeStampAndLinks) {
   EXPECT_EQ(after.st_mtime, before.st_mtime);
   EXPECT_EQ(after.st_nlink, 2u);
   EXPECT_EQ(readFile(board.area("area1") + "/FILES.BBS"), list);
-  EXPECT_EQ(result.out, banner() + crlfLines({board.shown("area1"),
-                                              "A.ZIP        : Already in FILES.BBS, skipped",
-                                              "Done: 1 area, 0 new entries, 0 dropped, 0 TIC's and "
-                                              "0 DSC's deleted, 0 areas passed over, 0 errors"}));
+  EXPECT_EQ(
+      result.out,
+      banner() + crlfLines({board.shown("area1"), "A.ZIP        : Already in FILES.BBS, skipped",
+                            ("Done: 1 area, 0 new entries, 0 dropped, 0 TIC's and "
+                             "0 DSC's deleted, 0 areas passed over, 0 errors")}));
 }
 
 // Two views of one area: the link stays, and the file it leads to is rewritten in its place.
@@ -193,13 +195,13 @@ TEST_P(BoardListsE2e, ListThatLinksIntoAnotherAreaIsRewrittenWhereItLeads) {
 
   RunResult result = runBoard({"area1", "area2"}, "KILLMISSED Yes\r\n");
 
-  EXPECT_EQ(
-      result.out,
-      banner() + crlfLines({board.shown("area1"), "Deleting missing file 'GONE.ZIP'",
-                            "A.ZIP        : Already in FILES.BBS, skipped", board.shown("area2"),
-                            "A.ZIP        : Already in FILES.BBS, skipped",
-                            "Done: 2 areas, 0 new entries, 1 dropped, 0 TIC's and 0 DSC's deleted, "
-                            "0 areas passed over, 0 errors"}));
+  EXPECT_EQ(result.out,
+            banner() +
+                crlfLines({board.shown("area1"), "Deleting missing file 'GONE.ZIP'",
+                           "A.ZIP        : Already in FILES.BBS, skipped", board.shown("area2"),
+                           "A.ZIP        : Already in FILES.BBS, skipped",
+                           ("Done: 2 areas, 0 new entries, 1 dropped, 0 TIC's and 0 DSC's deleted, "
+                            "0 areas passed over, 0 errors")}));
   EXPECT_TRUE(std::filesystem::is_symlink(board.area("area1") + "/FILES.BBS"));
   EXPECT_EQ(readFile(board.area("area2") + "/FILES.BBS"), "A.ZIP    kept\r\n");
   EXPECT_FALSE(exists(board.area("area2") + "/$KAVREN$.TMP"));
@@ -219,8 +221,8 @@ TEST_P(BoardListsE2e, PlantedTemporaryListIsRemovedNotWrittenThrough) {
   EXPECT_EQ(result.out,
             banner() + crlfLines({board.shown("area1"), "Deleting missing file 'GONE.ZIP'",
                                   "A.ZIP        : Already in FILES.BBS, skipped",
-                                  "Done: 1 area, 0 new entries, 1 dropped, 0 TIC's and 0 DSC's "
-                                  "deleted, 0 areas passed over, 0 errors"}));
+                                  ("Done: 1 area, 0 new entries, 1 dropped, 0 TIC's and 0 DSC's "
+                                   "deleted, 0 areas passed over, 0 errors")}));
 }
 
 struct HostileList {
@@ -271,10 +273,11 @@ TEST_P(BoardListsE2e, ListThatCannotBeHandledIsPassedOverAndNothingOutsideIsTouc
 
     const std::string error =
         "Error : " + board.area("area1") + "/FILES.BBS cannot be handled: " + list.reason;
-    EXPECT_EQ(result.out, banner() + crlfLines({board.shown("area1"), error, board.shown("area2"),
-                                                "B.ZIP        : No description found",
-                                                "Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and "
-                                                "0 DSC's deleted, 1 area passed over, 0 errors"}));
+    EXPECT_EQ(result.out,
+              banner() + crlfLines({board.shown("area1"), error, board.shown("area2"),
+                                    "B.ZIP        : No description found",
+                                    ("Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and "
+                                     "0 DSC's deleted, 1 area passed over, 0 errors")}));
     EXPECT_EQ(result.err, error + "\n");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(exists(board / "outside.bbs"), outsideBefore);
@@ -299,10 +302,11 @@ TEST_P(BoardListsE2e, ListThatTheNameLimitWouldCutIsNotHandled) {
 
   const std::string error = "Error : " + upperCase(board.area(deep)).str() +
                             "\\FILES.BBS cannot be handled: its path is too long to be named whole";
-  EXPECT_EQ(result.out, banner() + crlfLines({board.shown(deep), error, board.shown("zz"),
-                                              "B.ZIP        : No description found",
-                                              "Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 "
-                                              "DSC's deleted, 1 area passed over, 0 errors"}));
+  EXPECT_EQ(result.out,
+            banner() + crlfLines({board.shown(deep), error, board.shown("zz"),
+                                  "B.ZIP        : No description found",
+                                  ("Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 "
+                                   "DSC's deleted, 1 area passed over, 0 errors")}));
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(std::filesystem::directory_iterator(board.area(deep))->path().filename(), "A.ZIP");
   EXPECT_TRUE(exists(board.area("zz") + "/FILES.BBS"));
@@ -324,8 +328,8 @@ TEST_P(BoardListsE2e, FileWhosePathWouldBeCutGetsNoEntry) {
   EXPECT_EQ(result.out,
             banner() + crlfLines({board.shown(deep), "OK.ZIP       : No description found",
                                   "A-NAME-LONG- : Path too long to be listed",
-                                  "Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's "
-                                  "deleted, 0 areas passed over, 0 errors"}));
+                                  ("Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's "
+                                   "deleted, 0 areas passed over, 0 errors")}));
   EXPECT_EQ(readFile(board.area(deep) + "/FILES.BBS"), entry("OK.ZIP"));
 }
 

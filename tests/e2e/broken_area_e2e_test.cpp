@@ -46,8 +46,8 @@ TEST_P(BrokenAreaE2e, ReadOnlyListThatNeedsNoChangeIsOnlyRead) {
             banner() + crlfLines({board.shown("area1"), board.shown("area2"),
                                   "OLD.TXT      : Already in FILES.BBS, skipped",
                                   board.shown("area3"), "NEW.TXT      : No description found",
-                                  "Done: 3 areas, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's "
-                                  "deleted, 0 areas passed over, 0 errors"}));
+                                  ("Done: 3 areas, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's "
+                                   "deleted, 0 areas passed over, 0 errors")}));
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(readFile(middleList()), middleBytes);
@@ -81,8 +81,8 @@ TEST_P(BrokenAreaE2e, ListThatNeedsAnEntryIsPassedOverAndItsAnnouncementsKept) {
                                     board.shown("area2"), error, board.shown("area3"),
                                     "THREE.TXT    : Description extracted", "Deleting TIC's",
                                     "Deleting DSC's",
-                                    "Done: 2 areas, 2 new entries, 0 dropped, 2 TIC's and 2 DSC's "
-                                    "deleted, 1 area passed over, 0 errors"}));
+                                    ("Done: 2 areas, 2 new entries, 0 dropped, 2 TIC's and 2 DSC's "
+                                     "deleted, 1 area passed over, 0 errors")}));
     EXPECT_EQ(result.err, error + "\n");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(readFile(middleList()), middleBytes);

@@ -135,8 +135,8 @@ TEST_F(CleanupE2eTest, YesDeletesEveryAnnouncementWithOneHeadingPerDirectory) {
   EXPECT_TRUE(exists(readOnly));
   std::string headings = testing::crlfLines(
       {"Deleting TIC's", "Deleting DSC's", "Deleting DSC's", "Deleting DSC's", "Deleting DSC's",
-       "Done: 1 area, 1 new entry, 0 dropped, 5 TIC's and 4 DSC's deleted, 0 areas passed "
-       "over, 0 errors"});
+       ("Done: 1 area, 1 new entry, 0 dropped, 5 TIC's and 4 DSC's deleted, 0 areas passed "
+        "over, 0 errors")});
   ASSERT_GE(result.out.size(), headings.size());
   EXPECT_EQ(result.out.substr(result.out.size() - headings.size()), headings);
 }
@@ -175,8 +175,8 @@ TEST_F(IntakeE2eTest, AreasRunInSortedOrderOnce) {
             testing::banner() +
                 testing::crlfLines({"Processing directory " + upperBoard + "/A",
                                     "Processing directory " + upperBoard + "/B",
-                                    "Done: 2 areas, 0 new entries, 0 dropped, 0 TIC's and 0 DSC's "
-                                    "deleted, 0 areas passed over, 0 errors"}));
+                                    ("Done: 2 areas, 0 new entries, 0 dropped, 0 TIC's and 0 DSC's "
+                                     "deleted, 0 areas passed over, 0 errors")}));
 }
 
 }  // namespace

@@ -46,8 +46,8 @@ TEST_P(LockWaitE2e, WaitOfMoreThanASecondIsToldOnce) {
       readFile(board.path("out")),
       testing::banner() +
           testing::crlfLines({board.shown("area1"), waiting, "NEW.TXT      : No description found",
-                              "Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's "
-                              "deleted, 0 areas passed over, 0 errors"}));
+                              ("Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's "
+                               "deleted, 0 areas passed over, 0 errors")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, LockWaitE2e,

@@ -72,13 +72,13 @@ TEST(NightlyRunE2e, TheCronLineKeepsTheStatusAndMailsOnlyTheErrorLines) {
        testing::banner() +
            testing::crlfLines({"Processing directory " + upperCase(scratch / "area").str(),
                                "NEW.TXT      : No description found",
-                               "Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's "
-                               "deleted, 0 areas passed over, 0 errors"})},
+                               ("Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's "
+                                "deleted, 0 areas passed over, 0 errors")})},
       {"failing", "", 1, missing + "\n",
-       testing::banner() + testing::crlfLines({missing,
-                                               "Done: 0 areas, 0 new entries, 0 dropped, 0 TIC's "
-                                               "and 0 DSC's deleted, 0 areas passed over, 1 "
-                                               "error"})},
+       testing::banner() +
+           testing::crlfLines({missing, ("Done: 0 areas, 0 new entries, 0 dropped, 0 TIC's "
+                                         "and 0 DSC's deleted, 0 areas passed over, 1 "
+                                         "error")})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);

@@ -55,8 +55,8 @@ TEST_P(RunE2e, MissingAreaListIsNamedBesideTheLinkAndEndsTheRun) {
   testing::RunResult result = runBoard();
   EXPECT_EQ(result.out,
             banner() + crlfLines({"Error : " + board.link() + ".LST not found",
-                                  "Done: 0 areas, 0 new entries, 0 dropped, 0 TIC's and 0 DSC's "
-                                  "deleted, 0 areas passed over, 1 error"}));
+                                  ("Done: 0 areas, 0 new entries, 0 dropped, 0 TIC's and 0 DSC's "
+                                   "deleted, 0 areas passed over, 1 error")}));
   EXPECT_EQ(result.err, "Error : " + board.link() + ".LST not found\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_TRUE(exists(board.path("tic/NEW.TIC")));
@@ -68,8 +68,8 @@ TEST_P(RunE2e, SettingsBesideTheLinkNameTheLists) {
   testing::RunResult result = runBoard();
   EXPECT_EQ(result.out,
             banner() + crlfLines({"Error : " + board / "AREAS.LST not found",
-                                  "Done: 0 areas, 0 new entries, 0 dropped, 0 TIC's and 0 DSC's "
-                                  "deleted, 0 areas passed over, 1 error"}));
+                                  ("Done: 0 areas, 0 new entries, 0 dropped, 0 TIC's and 0 DSC's "
+                                   "deleted, 0 areas passed over, 1 error")}));
   EXPECT_EQ(result.status, 1);
 }
 
@@ -78,11 +78,12 @@ TEST_P(RunE2e, MissingArchiverListIsReportedAndTheRunGoesOn) {
   board.writeAreaList("AREA\r\n");
   writeFile(board.path("start/AREA/A.ZIP"), "diz inside\r\n");
   testing::RunResult result = runBoard();
-  EXPECT_EQ(result.out, banner() + crlfLines({"Error : " + board.link() + ".ARC not found",
-                                              "Processing directory AREA",
-                                              "A.ZIP        : No description found",
-                                              "Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 "
-                                              "DSC's deleted, 0 areas passed over, 0 errors"}));
+  EXPECT_EQ(
+      result.out,
+      banner() + crlfLines({"Error : " + board.link() + ".ARC not found",
+                            "Processing directory AREA", "A.ZIP        : No description found",
+                            ("Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 "
+                             "DSC's deleted, 0 areas passed over, 0 errors")}));
   EXPECT_EQ(readFile(board.path("start/AREA/FILES.BBS")),
             "A.ZIP        [00] No description found\r\n");
   EXPECT_EQ(result.status, 0);
@@ -112,8 +113,8 @@ TEST_P(RunE2e, AreasArePassedInTheTempDirectory) {
     std::remove(board.path("temp/AREA/FILES.BBS").c_str());
     testing::RunResult result = runBoard(c.environment);
     EXPECT_EQ(result.out, entered(c.fileEntered) +
-                              "Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's deleted, "
-                              "0 areas passed over, 0 errors\r\n");
+                              ("Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's deleted, "
+                               "0 areas passed over, 0 errors\r\n"));
     EXPECT_EQ(result.status, 0);
   }
 }
@@ -127,8 +128,8 @@ TEST_P(RunE2e, ScansFromTheStartAndCleansUpInTheTempDirectory) {
   testing::RunResult result = runBoard({{"TEMP", board.path("temp")}});
   EXPECT_EQ(result.out, entered("TEMP.TXT", "Description extracted") +
                             crlfLines({"Deleting TIC's",
-                                       "Done: 1 area, 1 new entry, 0 dropped, 1 TIC's and 0 DSC's "
-                                       "deleted, 0 areas passed over, 0 errors"}));
+                                       ("Done: 1 area, 1 new entry, 0 dropped, 1 TIC's and 0 DSC's "
+                                        "deleted, 0 areas passed over, 0 errors")}));
   EXPECT_TRUE(exists(board.path("start/TIC/A.TIC")));
   EXPECT_FALSE(exists(board.path("temp/TIC/B.TIC")));
   EXPECT_EQ(result.status, 0);
@@ -154,8 +155,8 @@ TEST_P(RunE2e, NoCleanUpWithoutItsDirectory) {
     SCOPED_TRACE(c.fileEntered);
     testing::RunResult result = runBoard(c.environment);
     EXPECT_EQ(result.out, entered(c.fileEntered) +
-                              "Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's deleted, "
-                              "0 areas passed over, 0 errors\r\n");
+                              ("Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's deleted, "
+                               "0 areas passed over, 0 errors\r\n"));
     EXPECT_EQ(result.status, 0);
     for (const auto& announcement : announcements) {
       EXPECT_TRUE(exists(board.path(announcement))) << announcement;

@@ -38,7 +38,7 @@ TEST_P(UploadE2e, RecentDamagedArchiveIsLeftForTheNextRun) {
   board.writeArchivers("LZH <built-in>\r\n");
   board.writeSettings("");
   truncatedArchive(board.area("area1") + "/NEW.LZH", 60);
-  truncatedArchive(board.area("area1") + "/OLD.LZH", 60 * 60);
+  truncatedArchive(board.area("area1") + "/OLD.LZH", 60L * 60);
 
   testing::RunResult result = board.run();
 
@@ -47,8 +47,8 @@ TEST_P(UploadE2e, RecentDamagedArchiveIsLeftForTheNextRun) {
                 testing::crlfLines({board.shown("area1"),
                                     "NEW.LZH      : Still being written, left for the next run",
                                     "OLD.LZH      : No description found",
-                                    "Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's "
-                                    "deleted, 0 areas passed over, 1 error"}));
+                                    ("Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's "
+                                     "deleted, 0 areas passed over, 1 error")}));
   EXPECT_EQ(result.err, "Error : " + board.area("area1") +
                             "/NEW.LZH cannot be entered in FILES.BBS this run: Still being "
                             "written, left for the next run\n");

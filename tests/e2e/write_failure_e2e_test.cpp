@@ -58,8 +58,8 @@ TEST_F(WriteFailureE2e, EntryThatDoesNotFitIsCutBackAndEnteredByTheNextRun) {
                                   "C.TXT        : No description found",
                                   "OLD.TXT      : Already in FILES.BBS, skipped",
                                   board.shown("area2"), "NEW.TXT      : No description found",
-                                  "Done: 2 areas, 3 new entries, 0 dropped, 0 TIC's and 0 DSC's "
-                                  "deleted, 0 areas passed over, 1 error"}));
+                                  ("Done: 2 areas, 3 new entries, 0 dropped, 0 TIC's and 0 DSC's "
+                                   "deleted, 0 areas passed over, 1 error")}));
   EXPECT_EQ(limited.err, "Error : " + area() +
                              "/BIGGER_NAME.TXT cannot be entered in FILES.BBS: File too large\n");
   EXPECT_EQ(limited.status, 3);
@@ -69,8 +69,8 @@ TEST_F(WriteFailureE2e, EntryThatDoesNotFitIsCutBackAndEnteredByTheNextRun) {
   EXPECT_EQ(next.out,
             banner() + crlfLines({board.shown("area1"), "BIGGER_NAME. : No description found",
                                   board.shown("area2"),
-                                  "Done: 2 areas, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's "
-                                  "deleted, 0 areas passed over, 0 errors"}));
+                                  ("Done: 2 areas, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's "
+                                   "deleted, 0 areas passed over, 0 errors")}));
   EXPECT_EQ(readFile(list()), old + a + c + bigger);
 }
 
@@ -87,8 +87,8 @@ TEST_F(WriteFailureE2e, RewriteThatDoesNotFitLeavesTheListAndNoTemporaryFile) {
   EXPECT_EQ(result.out,
             banner() + crlfLines({board.shown("area1"), "Deleting missing file 'GONE.ZIP'", error,
                                   board.shown("area2"), "NEW.TXT      : No description found",
-                                  "Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's "
-                                  "deleted, 1 area passed over, 0 errors"}));
+                                  ("Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's "
+                                   "deleted, 1 area passed over, 0 errors")}));
   EXPECT_EQ(result.err, error + "\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(readFile(list()), old);
