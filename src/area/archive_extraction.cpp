@@ -54,13 +54,22 @@ std::string tooLarge(host::Overrun overrun, std::uint32_t timeLimit) {
          " MiB before its FILE_ID.DIZ";
 }
 
+// A damaged archive changed this recently may be an upload still under way: it waits for the
+// next run rather than keep a default description for good.
+constexpr std::uint32_t uploadQuiet = 10 * 60;
+
 Extraction readBuiltIn(std::string_view hostPath, DescriptionLines& lines, std::size_t wanted,
                        std::uint32_t timeLimit) {
   if (!host::archiveReaderBuilt()) return HeldBack{"No built-in archive reader in this build"};
-  const auto member = host::readRootMember(std::string(hostPath), descriptionFile,
+  const std::string path(hostPath);
+  const auto member = host::readRootMember(path, descriptionFile,
                                            static_cast<std::size_t>(descriptionLimits.fileBytes),
                                            {.seconds = timeLimit});
-  if (!member) {
+  if (!member && member.failure() == host::Overrun::damaged) {
+    if (host::modifiedWithin(path, uploadQuiet)) {
+      return HeldBack{"Still being written, left for the next run"};
+    }
+  } else if (!member) {
     host::writeLine(tooLarge(member.failure(), timeLimit));
   } else if (*member) {
     LineReader reader(std::string_view(**member), descriptionLimits);

@@ -1,5 +1,6 @@
 #include "area/area_processor.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,8 +29,8 @@ using host::SearchMask;
 
 // Whether the listed name's file exists; `found` is set to the entry when the name was looked up
 // as it stands. The listing finds names ignoring case.
-bool listedFileExists(const host::DirectoryListing& listing, const Text& directory, std::string_view name,
-                      std::optional<host::DirectoryEntry>& found) {
+bool listedFileExists(const host::DirectoryListing& listing, const Text& directory,
+                      std::string_view name, std::optional<host::DirectoryEntry>& found) {
   found.reset();
   if (holdsEither(name, '\\', '/')) {
     return !host::search(joinPath(directory, name), SearchMask::files).empty();
@@ -50,9 +51,12 @@ FileFailure tooManyNames(const Text& directory) {
 // characters take part in the tests.
 class FilesBbsCheck {
  public:
-  FilesBbsCheck(const Settings& settings, const Text& directory, const host::DirectoryListing& listing,
-                ListedNames& listed)
+  FilesBbsCheck(const Settings& settings, const Text& directory,
+                const host::DirectoryListing& listing, ListedNames& listed)
       : settings_(settings), directory_(directory), listing_(listing), listed_(listed) {}
+
+  // The entries of missing files dropped.
+  std::size_t dropped() const { return dropped_; }
 
   FileDone read(FilesBbsWriter& list) {
     LineReader& reading = list.reading();
@@ -71,6 +75,7 @@ class FilesBbsCheck {
     if (!name || *name == tempListName) return true;
     std::optional<host::DirectoryEntry> found;
     missing_ = !listedFileExists(listing_, directory_, *name, found);
+    if (missing_ && settings_.killMissed) ++dropped_;
     if (!missing_) return listed_.add(*name, found);
     if (settings_.logMissed) {
       host::writeLine("Deleting missing file '" + upperCase(*name).str() + "'");
@@ -83,15 +88,14 @@ class FilesBbsCheck {
   const host::DirectoryListing& listing_;
   ListedNames& listed_;
   bool missing_ = false;
+  std::size_t dropped_ = 0;
 };
 
 // Finds the area's list, checks it, drops the missing files' entries when KILLMISSED is on, and
 // opens it for the new entries; the failure when the list cannot be handled.
-Result<std::unique_ptr<FilesBbsWriter>, FileFailure> openList(Board& board,
-                                                              const host::Directory& area,
-                                                              const Text& directory,
-                                                              host::DirectoryListing& listing,
-                                                              ListedNames& listed) {
+Result<std::unique_ptr<FilesBbsWriter>, FileFailure> openList(
+    Board& board, const host::Directory& area, const Text& directory,
+    host::DirectoryListing& listing, ListedNames& listed, std::size_t& dropped) {
   Result<FilesBbsFile, FileFailure> found = findFilesBbs(board.areas, area, directory, listing);
   if (!found) return found.failure();
   // Its rewrite would drop the other area's entries, whose files are not in this one.
@@ -103,6 +107,7 @@ Result<std::unique_ptr<FilesBbsWriter>, FileFailure> openList(Board& board,
   if (!list) return list;
   FilesBbsCheck check(board.settings, directory, listing, listed);
   if (FileDone read = check.read(**list); !read) return read.failure();
+  dropped = check.dropped();
   return list;
 }
 
@@ -110,7 +115,7 @@ Result<std::unique_ptr<FilesBbsWriter>, FileFailure> openList(Board& board,
 // file the list lacks, and under LOGSKIPPED the listed ones too. Each file of the area marks
 // the announcements that describe it as used.
 std::vector<host::DirectoryEntry> filesToReport(Board& board, const host::DirectoryListing& listing,
-                                       const ListedNames& listed) {
+                                                const ListedNames& listed) {
   std::vector<host::DirectoryEntry> reported;
   const bool announced = board.dscs.count() > 0 || board.tics.count() > 0;
   const auto visit = [&](const host::DirectoryEntry& file) {
@@ -127,10 +132,19 @@ std::vector<host::DirectoryEntry> filesToReport(Board& board, const host::Direct
   return reported;
 }
 
-void enterFiles(Board& board, const Text& directory, const host::DirectoryListing& listing,
-                const ListedNames& listed, FilesBbsWriter& list) {
+// The list is opened for writing only when a file is to be entered; the failure when it
+// cannot be.
+FileDone enterFiles(Board& board, const Text& directory, const host::DirectoryListing& listing,
+                    const ListedNames& listed, FilesBbsWriter& list) {
+  const std::vector<host::DirectoryEntry> reported = filesToReport(board, listing, listed);
+  const bool entering = std::ranges::any_of(reported, [&](const host::DirectoryEntry& file) {
+    return !listed.contains(file, listing.upperName(file)) && canBeListed(file.name);
+  });
+  if (entering) {
+    if (FileDone opened = list.openForEntries(); !opened) return opened;
+  }
   DescriptionLines lines;
-  for (const host::DirectoryEntry& file : filesToReport(board, listing, listed)) {
+  for (const host::DirectoryEntry& file : reported) {
     const std::string_view name = listing.upperName(file);
     auto prefix = [&] { return nameColumn(cut(name, 12)) + " : "; };
     if (listed.contains(file, name)) {
@@ -147,11 +161,21 @@ void enterFiles(Board& board, const Text& directory, const host::DirectoryListin
       host::writeLine(writeEntry(newFile, board, list, lines));
     }
   }
+  return std::monostate{};
 }
 
-}  // namespace
+// The announcements of the files of an area that could not be handled stay for the run that
+// handles it.
+void keepAnnouncements(const Text& directory, Board& board) {
+  if (board.dscs.count() == 0 && board.tics.count() == 0) return;
+  const host::DirectoryListing listing = host::DirectoryListing::read(directory.str());
+  listing.forEachEntry(SearchMask::files, [&](const host::DirectoryEntry& file) {
+    board.dscs.markKept(listing.upperName(file));
+    board.tics.markKept(listing.upperName(file));
+  });
+}
 
-FileDone processArea(const Text& directory, Board& board) {
+Result<AreaChanges, FileFailure> updateArea(const Text& directory, Board& board) {
   host::writeLine("Processing directory " + directory.str());
   // Out at once: a run that hangs or is killed in this area shows where it stood.
   host::flushOutput();
@@ -162,11 +186,24 @@ FileDone processArea(const Text& directory, Board& board) {
   host::DirectoryListing listing = host::DirectoryListing::read((*lock)->directory());
   if (listing.fileCount() > collectionLimit()) return tooManyNames(directory);
   ListedNames listed(listing);
+  AreaChanges changes;
   Result<std::unique_ptr<FilesBbsWriter>, FileFailure> list =
-      openList(board, (*lock)->directory(), directory, listing, listed);
+      openList(board, (*lock)->directory(), directory, listing, listed, changes.dropped);
   if (!list) return list.failure();
-  enterFiles(board, directory, listing, listed, **list);
-  return (*list)->finish();
+  if (FileDone entered = enterFiles(board, directory, listing, listed, **list); !entered) {
+    return entered.failure();
+  }
+  if (FileDone finished = (*list)->finish(); !finished) return finished.failure();
+  changes.entered = (*list)->entries();
+  return changes;
+}
+
+}  // namespace
+
+Result<AreaChanges, FileFailure> processArea(const Text& directory, Board& board) {
+  Result<AreaChanges, FileFailure> updated = updateArea(directory, board);
+  if (!updated) keepAnnouncements(directory, board);
+  return updated;
 }
 
 }  // namespace kavren

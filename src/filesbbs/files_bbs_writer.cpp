@@ -144,11 +144,16 @@ FileDone FilesBbsWriter::linesRead() {
     if (endMark) endMark = keptBytes;
   }
   source_.close();
+  endMark_ = endMark;
+  return std::monostate{};
+}
+
+FileDone FilesBbsWriter::openForEntries() {
+  if (list_) return std::monostate{};  // created
   auto opened = host::OutputFile::append(*file_.directory, file_.name);
   if (!opened) return file_.failed(FileStep::reopen, opened.failure());
   list_ = std::move(*opened);
-  endMark_ = endMark;
-  entriesInFront_ = endMark && list_->size() - *endMark > appendScan;
+  entriesInFront_ = endMark_ && list_->size() - *endMark_ > appendScan;
   // Opened only to see that it could be: the entries go into a rewrite of it.
   if (entriesInFront_) list_.reset();
   return std::monostate{};
@@ -167,6 +172,7 @@ Done FilesBbsWriter::write(std::string_view entry) {
   bytes += entry;
   Done written = (temp_ ? *temp_ : *list_).write(bytes);
   if (written) {
+    ++entries_;
     lastLineOpen_ = false;
     if (!temp_) appended_ = true;
   }

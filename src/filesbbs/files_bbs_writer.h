@@ -44,8 +44,12 @@ class FilesBbsWriter {
   FileDone drop();
   // Once the lines have ended: a rewrite begun replaces the list, each kept line whole with its
   // line end as the list's style writes it, and the Ctrl-Z that ended the reading with every
-  // byte after it following them. Then the list is opened for the entries.
+  // byte after it following them.
   FileDone linesRead();
+  // Before the first entry: the list is opened for them, the failure when it cannot be. A list
+  // that takes no entry is never opened for writing, so a read-only one needing no change is
+  // left as it is.
+  FileDone openForEntries();
   // Ends the reading on a failure found outside the writer: a rewrite begun is undone.
   FileFailure abandon(FileFailure failure);
 
@@ -56,6 +60,8 @@ class FilesBbsWriter {
   // first). A list whose last line lacks its line end gets one first. A failure when the entry
   // did not reach the list.
   Done write(std::string_view entry);
+  // The entries written so far.
+  std::size_t entries() const { return entries_; }
   // Ends the entries: a list that they went into in front of its Ctrl-Z is replaced now; one
   // that was created or appended to is synced to disk (a created one with its directory).
   FileDone finish();
@@ -96,6 +102,7 @@ class FilesBbsWriter {
   // off before it, or, where bytes behind it would be lost, written in front of it.
   std::optional<std::uint64_t> endMark_;
   bool entriesInFront_ = false;
+  std::size_t entries_ = 0;
 };
 
 }  // namespace kavren

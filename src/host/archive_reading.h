@@ -29,8 +29,9 @@ struct ReadingBudget {
   std::uint64_t dataBytes = std::uint64_t{64} << 20;
 };
 
-// The part of its budget that an archive ran past.
-enum class Overrun { time, data, memory };
+// The part of its budget that an archive ran past, or `damaged`: a read of it failed otherwise
+// (a damaged or truncated archive, or no archive of a known format).
+enum class Overrun { time, data, memory, damaged };
 
 // Whether this build carries the reader.
 bool archiveReaderBuilt();
@@ -38,13 +39,17 @@ bool archiveReaderBuilt();
 // The first maxBytes bytes of the regular file at the root of the archive (no directory in its
 // name; a leading "./" counts as root) whose name equals upperName, an upper-case name, with
 // a-z read as A-Z; the first such member when there are several. Nothing when the path is no
-// regular file or no archive of a known format, when no such member stands among the first
-// archiveEntryLimit entries, and when the member is encrypted or a read of its bytes fails (a
-// damaged or truncated archive). A link, a directory or a device of that name is passed over.
-// An archive that needs more than the budget to be read fails with the part it ran past.
+// regular file, when no such member stands among the first archiveEntryLimit entries, and when
+// the member is encrypted. A link, a directory or a device of that name is passed over. An
+// archive that needs more than the budget to be read fails with the part it ran past; one whose
+// reading fails otherwise fails as damaged.
 Result<std::optional<std::string>, Overrun> readRootMember(const std::string& hostPath,
                                                            std::string_view upperName,
                                                            std::size_t maxBytes,
                                                            const ReadingBudget& budget = {});
+
+// Whether the file at the path was modified within the last `seconds` seconds: an upload that
+// may still be under way. False when its time cannot be learned.
+bool modifiedWithin(const std::string& hostPath, std::uint32_t seconds);
 
 }  // namespace kavren::host

@@ -19,7 +19,8 @@ inline constexpr std::uint32_t lockWaitLimit = 10 * 60;
 class DirectoryLock {
  public:
   // Opens the directory and locks it, waiting while another holder has it: EWOULDBLOCK when it
-  // still does after `patience` seconds. The wait ends at Ctrl-C in the build that ends on it.
+  // still does after `patience` seconds; a wait of more than a second says so once on standard
+  // output. The wait ends at Ctrl-C in the build that ends on it.
   // A directory that this run cannot write, or that cannot be locked, is used unlocked: a run
   // that cannot write an area must not hold up one that can. One this run already holds is not
   // locked again.

@@ -52,6 +52,11 @@ void DescriptionList::markUsed(std::string_view fileName) {
   if (DescriptionRecord* record = find(fileName)) record->used = true;
 }
 
+void DescriptionList::markKept(std::string_view fileName) {
+  if (count() == 0) return;
+  if (DescriptionRecord* record = find(fileName)) record->kept = true;
+}
+
 const std::vector<std::uint32_t>& DescriptionList::order() const {
   if (order_.size() == entries_.size()) return order_;
   order_.resize(entries_.size());

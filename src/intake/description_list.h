@@ -20,6 +20,9 @@ struct DescriptionRecord {
   Text fileName;                  // the described file, upper case, at most 12 characters: the key
   std::vector<Text> description;  // a line each, as written, none empty: none if it said nothing
   bool sourceNameCut = false;     // the announcement's name did not fit: it deletes nothing
+  // The described file lies in an area that could not be handled: the announcement stays for
+  // the next run, whatever the clean-up's mode.
+  bool kept = false;
 };
 
 // Keeps the description's lines that say something.
@@ -56,6 +59,8 @@ class DescriptionList {
   const DescriptionRecord* find(std::string_view fileName) const;
   // Marks the record for the name used, when there is one.
   void markUsed(std::string_view fileName);
+  // Marks the record for the name kept, when there is one.
+  void markKept(std::string_view fileName);
   std::size_t count() const { return entries_.size(); }
   Walk begin() const;
   Walk end() const;

@@ -16,6 +16,7 @@
 #include "intake/dsc_reader.h"
 #include "intake/tic_reader.h"
 #include "run/failure_line.h"
+#include "run/summary.h"
 #include "run/version.h"
 
 namespace kavren {
@@ -64,14 +65,17 @@ void returnTo(const StartPlace& start) {
   host::changeDirectory(Text("\\") + start.directory);
 }
 
-// A board file that cannot be handled stops the run where it stands: no further area, no
-// clean-up, no return to the start directory.
+// A missing board list stops the run where it stands; an area that cannot be handled is passed
+// over, and the run ends with this status after the other areas and the clean-up.
 constexpr int endedEarlyStatus = 1;
 // The run went through, but something it was to do could not be done.
 constexpr int shortfallStatus = 3;
 
-// The status of a run that ended here, after the shortfalls went to standard error.
-int endWith(int status, const Shortfalls& shortfalls) {
+// The status of a run that ended here, after the summary line and the shortfalls on standard
+// error.
+int endWith(int status, const Shortfalls& shortfalls, RunSummary summary) {
+  summary.errors += shortfalls.lines().size();
+  host::writeLine(summaryLine(summary));
   for (const std::string& line : shortfalls.lines()) host::writeErrorStream(line);
   if (status == 0 && shortfalls.any()) return shortfallStatus;
   return status;
@@ -86,6 +90,7 @@ int runProgram(const CompanionFiles& companions) {
   DescriptionList tics;
   DescriptionList dscs;
   Shortfalls shortfalls;
+  RunSummary summary;
 
   std::vector<SettingsMistake> mistakes;
   const Settings settings = readSettings(
@@ -94,7 +99,8 @@ int runProgram(const CompanionFiles& companions) {
     shortfalls.add("Error : " + atLine(companions.settings, mistake.line) + mistake.what);
   }
   if (!loadLists(settings, areas, archivers, shortfalls)) {
-    return endWith(endedEarlyStatus, shortfalls);
+    summary.errors = 1;
+    return endWith(endedEarlyStatus, shortfalls, summary);
   }
   if (!settings.ticDir.empty()) scanTicDirectory(settings.ticDir, tics);
   if (!settings.dscDir.empty()) scanDscTree(settings.dscDir, dscs);
@@ -107,21 +113,28 @@ int runProgram(const CompanionFiles& companions) {
   if (!temp.empty()) start = moveToTemp(temp, shortfalls);
 
   Board board{settings, areas, archivers, tics, dscs, shortfalls};
+  int status = 0;
   for (const auto& [area, unused] : areas) {
-    if (const FileDone processed = processArea(area, board); !processed) {
+    const Result<AreaChanges, FileFailure> processed = processArea(area, board);
+    if (!processed) {
       host::writeErrorLine(failureLine(processed.failure()));
-      return endWith(endedEarlyStatus, shortfalls);
+      status = endedEarlyStatus;
+      ++summary.passedOver;
+      continue;
     }
+    ++summary.areas;
+    summary.entered += processed->entered;
+    summary.dropped += processed->dropped;
   }
 
   if (deletes(settings.killTics) && !settings.ticDir.empty()) {
-    deleteTicFiles(settings.ticDir, settings.killTics, tics, shortfalls);
+    summary.ticsDeleted = deleteTicFiles(settings.ticDir, settings.killTics, tics, shortfalls);
   }
   if (deletes(settings.killDsc) && !settings.dscDir.empty()) {
-    deleteDscFiles(settings.dscDir, settings.killDsc, dscs, shortfalls);
+    summary.dscsDeleted = deleteDscFiles(settings.dscDir, settings.killDsc, dscs, shortfalls);
   }
   if (start) returnTo(*start);
-  return endWith(0, shortfalls);
+  return endWith(status, shortfalls, summary);
 }
 
 }  // namespace kavren

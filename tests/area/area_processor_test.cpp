@@ -59,10 +59,10 @@ class AreaProcessorTest : public ::testing::Test {
     return lines;
   }
   // The same into `lines`, and what the pass handed back.
-  FileDone process(std::vector<std::string>& lines) {
+  Result<AreaChanges, FileFailure> process(std::vector<std::string>& lines) {
     host::native::flushOutput();
     ::testing::internal::CaptureStdout();
-    FileDone processed = processArea(Text(area()), board.board);
+    Result<AreaChanges, FileFailure> processed = processArea(Text(area()), board.board);
     host::native::flushOutput();
     const std::string screen = ::testing::internal::GetCapturedStdout();
     for (std::size_t start = 0, end; (end = screen.find("\r\n", start)) != std::string::npos;
@@ -419,7 +419,7 @@ TEST_F(AreaProcessorTest, ListThatCannotBeHandledIsHandedBack) {
     board.settings.killMissed = c.killMissed;
 
     std::vector<std::string> screen;
-    const FileDone processed = process(screen);
+    const Result<AreaChanges, FileFailure> processed = process(screen);
 
     EXPECT_EQ(screen, c.screen);
     ASSERT_FALSE(processed);

@@ -109,7 +109,9 @@ TEST_P(AnnouncementE2e, TossersTicFilesDescribeTheirFiles) {
   RunResult result = runBoard("MAXDESCRIPTIONLINES 3\r\nKILLTICS USED\r\n");
 
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, banner() + crlfLines(screen));
+  EXPECT_EQ(result.out, banner() + crlfLines(screen) +
+                            ("Done: 1 area, 7 new entries, 0 dropped, 7 TIC's and 0 DSC's deleted, "
+                             "0 areas passed over, 0 errors\r\n"));
   EXPECT_EQ(readFile(area() + "/FILES.BBS"), crlfLines(entries));
   // Every file was found, so every TIC goes.
   EXPECT_TRUE(std::filesystem::is_empty(board / "tic"));

@@ -35,7 +35,9 @@ TEST(ArchiveBombE2e, ZerosBeforeTheDescriptionGiveTheDscText) {
                 testing::crlfLines({board.shown("area"),
                                     "BOMB.TBZ     : Archive too large to read: 64 MiB before its "
                                     "FILE_ID.DIZ",
-                                    "Description extracted"}));
+                                    "Description extracted",
+                                    ("Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's "
+                                     "deleted, 0 areas passed over, 0 errors")}));
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(readFile(area + "/FILES.BBS"), "BOMB.TBZ     [00] From the DSC\r\n");
 }

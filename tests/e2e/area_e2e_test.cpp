@@ -64,10 +64,13 @@ TEST_F(AreaE2e, RealUnzipDescribesARealZip) {
   RunResult result =
       runBoard({"area1"}, "KILLMISSED Yes\r\n", readFile(KAVREN_SOURCE_DIR "/examples/kavren.arc"));
 
-  EXPECT_EQ(result.out, banner() + crlfLines({board.shown("area1"), "Deleting missing file 'AREA:'",
-                                              "Deleting missing file 'GONE.ZIP'",
-                                              "BAR.TXT      : Already in FILES.BBS, skipped",
-                                              "FOO.ZIP      : Description extracted"}));
+  EXPECT_EQ(result.out,
+            banner() + crlfLines({board.shown("area1"), "Deleting missing file 'AREA:'",
+                                  "Deleting missing file 'GONE.ZIP'",
+                                  "BAR.TXT      : Already in FILES.BBS, skipped",
+                                  "FOO.ZIP      : Description extracted",
+                                  ("Done: 1 area, 1 new entry, 2 dropped, 0 TIC's and 0 "
+                                   "DSC's deleted, 0 areas passed over, 0 errors")}));
   EXPECT_EQ(readFile(board.area("area1") + "/FILES.BBS"),
             "BAR.TXT   A text\r\n  about bars\r\n"
             "FOO.ZIP      [00] Foo utility\r\n" +
@@ -88,7 +91,9 @@ TEST_F(AreaE2e, UnsetComspecRunsTheArchiversWithBinSh) {
   writeFile(board.area("area1") + "/FOO.ZIP", "described\r\n");
   RunResult result = runBoard({"area1"}, "", "ZIP cp\r\n", {{"COMSPEC", std::nullopt}});
   EXPECT_EQ(result.out,
-            banner() + crlfLines({board.shown("area1"), "FOO.ZIP      : Description extracted"}));
+            banner() + crlfLines({board.shown("area1"), "FOO.ZIP      : Description extracted",
+                                  ("Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's "
+                                   "deleted, 0 areas passed over, 0 errors")}));
   EXPECT_EQ(result.status, 0);
 }
 
@@ -109,7 +114,9 @@ TEST_F(AreaE2e, MissingArchiverLeavesTheFileForTheNextRun) {
     const std::string error = "Error : " + board.area("area1") +
                               "/FOO.ZIP cannot be entered in FILES.BBS this run: " + missing.why;
     EXPECT_EQ(result.out,
-              banner() + crlfLines({board.shown("area1"), "FOO.ZIP      : " + missing.why}));
+              banner() + crlfLines({board.shown("area1"), "FOO.ZIP      : " + missing.why,
+                                    ("Done: 1 area, 0 new entries, 0 dropped, 0 TIC's and 0 DSC's "
+                                     "deleted, 0 areas passed over, 1 error")}));
     EXPECT_TRUE(result.err.ends_with(error + "\n")) << result.err;
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(stateOf(board.area("area1") + "/FILES.BBS"), "");
@@ -119,7 +126,9 @@ TEST_F(AreaE2e, MissingArchiverLeavesTheFileForTheNextRun) {
   RunResult result =
       runBoard({"area1"}, "", "ZIP myzip\r\n", {{"PATH", board / "bin:/usr/bin:/bin"}});
   EXPECT_EQ(result.out,
-            banner() + crlfLines({board.shown("area1"), "FOO.ZIP      : Description extracted"}));
+            banner() + crlfLines({board.shown("area1"), "FOO.ZIP      : Description extracted",
+                                  ("Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's "
+                                   "deleted, 0 areas passed over, 0 errors")}));
   EXPECT_EQ(readFile(board.area("area1") + "/FILES.BBS"), "FOO.ZIP      [00] described\r\n");
 }
 
@@ -137,9 +146,9 @@ void PrintTo(const Failure& failure, std::ostream* out) {
 
 class ListFailureE2e : public AreaE2e, public ::testing::WithParamInterface<Failure> {};
 
-// The run ends at the first area with a line that says why, on standard error too, and status
-// 1: the list stays as it was, no temporary file is left, and the second area is never reached.
-TEST_P(ListFailureE2e, EndsTheRunAndLeavesTheList) {
+// The area is passed over with a line that says why, on standard error too: the list stays as
+// it was, no temporary file is left, the second area is handled and the run ends with status 1.
+TEST_P(ListFailureE2e, PassesOverTheAreaAndLeavesTheList) {
   testing::makeDirectories(board.area("area1"));
   writeFile(board.area("area1") + "/FOO.ZIP", "");
   GetParam().prepare(board.area("area1"));
@@ -153,13 +162,15 @@ TEST_P(ListFailureE2e, EndsTheRunAndLeavesTheList) {
   screen.insert(screen.end(), GetParam().screenAfterTheArea.begin(),
                 GetParam().screenAfterTheArea.end());
   const std::string error = "Error : " + board.area("area1") + "/" + GetParam().error;
-  screen.push_back(error);
-  EXPECT_EQ(result.out, banner() + crlfLines(screen));
+  screen.insert(screen.end(), {error, board.shown("area2"), "NEW.ZIP      : No description found"});
+  EXPECT_EQ(result.out, banner() + crlfLines(screen) +
+                            ("Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's deleted, 1 "
+                             "area passed over, 0 errors\r\n"));
   EXPECT_EQ(result.err, error + "\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(stateOf(board.area("area1") + "/FILES.BBS"), listBefore);
   EXPECT_EQ(stateOf(board.area("area1") + "/$KAVREN$.TMP"), tempBefore);
-  EXPECT_FALSE(exists(board.area("area2") + "/FILES.BBS"));
+  EXPECT_TRUE(exists(board.area("area2") + "/FILES.BBS"));
 }
 
 void readOnlyList(const std::string& area) {
@@ -176,7 +187,10 @@ INSTANTIATE_TEST_SUITE_P(
                               "FILES.BBS cannot be rewritten: Permission denied"},
                       Failure{"ReadOnlyListIsNotAppended",
                               "",
-                              readOnlyList,
+                              [](const std::string& area) {
+                                readOnlyList(area);
+                                writeFile(area + "/NEW.ZIP", "");
+                              },
                               {"Deleting missing file 'GONE.ZIP'"},
                               "FILES.BBS cannot be appended to: Permission denied"},
                       Failure{"ListThatIsADirectory",
@@ -251,7 +265,10 @@ TEST_F(AreaE2e, HostileNamesRunNothingAndWriteNowhereElse) {
     }
     calls += "cp '" + quoted + "' FILE_ID.DIZ > /dev/null\n";
   }
-  EXPECT_EQ(result.out, banner() + crlfLines(screen));
+  EXPECT_EQ(result.out,
+            banner() + crlfLines(screen) +
+                ("Done: 1 area, 19 new entries, 0 dropped, 0 TIC's and 0 DSC's deleted, "
+                 "0 areas passed over, 0 errors\r\n"));
   EXPECT_EQ(readFile(board.area("area 1") + "/FILES.BBS"), list);
   EXPECT_EQ(readFile(board / "calls"), calls);
   std::set<std::string> written;
@@ -278,7 +295,9 @@ TEST_F(AreaE2e, HostileListKeepsEveryByteOfItsKeptEntries) {
   EXPECT_EQ(result.out,
             banner() + crlfLines({board.shown("area1"), "Deleting missing file 'GONE.ZIP'",
                                   "FOO.ZIP      : Already in FILES.BBS, skipped",
-                                  "NEW.ZIP      : No description found"}));
+                                  "NEW.ZIP      : No description found",
+                                  ("Done: 1 area, 1 new entry, 1 dropped, 0 TIC's and 0 DSC's "
+                                   "deleted, 0 areas passed over, 0 errors")}));
   // Too long to show when it differs.
   EXPECT_TRUE(readFile(board.area("area1") + "/FILES.BBS") ==
               kept + "FOO.ZIP again\r\nNEW.ZIP      [00] No description found\r\n");
@@ -301,7 +320,9 @@ TEST_F(AreaE2e, HugeOrBinaryDescriptionsAndFailingArchivers) {
             banner() + crlfLines({board.shown("area1"), "BIN.ZIP      : Description extracted",
                                   "FAIL.ARJ     : No description found",
                                   "HUGE.ZIP     : Description extracted",
-                                  "NONE.RAR     : No description found"}));
+                                  "NONE.RAR     : No description found",
+                                  ("Done: 1 area, 4 new entries, 0 dropped, 0 TIC's and 0 DSC's "
+                                   "deleted, 0 areas passed over, 0 errors")}));
   const std::string list = readFile(board.area("area1") + "/FILES.BBS");
   const std::string rest =
       "FAIL.ARJ     [00] No description found\r\n"

@@ -66,7 +66,11 @@ TEST_P(BoardListsE2e, QuotedLongNamesAreReadAsTheirFiles) {
               banner() + crlfLines({board.shown("area1"), "Deleting missing file 'GONE FILE.ZIP'",
                                     "Deleting missing file '\"UNCLOSED'",
                                     "READ ME.TXT  : Already in FILES.BBS, skipped",
-                                    "PLAIN.ZIP    : Already in FILES.BBS, skipped"}));
+                                    "PLAIN.ZIP    : Already in FILES.BBS, skipped",
+                                    std::string("Done: 1 area, 0 new entries, ") +
+                                        (killMissed ? "2" : "0") +
+                                        " dropped, 0 TIC's and 0 DSC's deleted, 0 areas passed "
+                                        "over, 0 errors"}));
     EXPECT_EQ(
         readFile(board.area("area1") + "/FILES.BBS"),
         killMissed ? "\"Read me.txt\" Landing page\r\n  more of it\r\nplain.zip Plain\r\n" : list);
@@ -84,22 +88,29 @@ TEST_P(BoardListsE2e, NewFilesAreEnteredAsOnDiskAndReadBack) {
     EXPECT_EQ(readFile(board.area("area1") + "/FILES.BBS"), entry("FAQ.TXT"));
     EXPECT_EQ(second.out,
               banner() + crlfLines({board.shown("area1"), "A\"B.ZIP      : Name cannot be listed",
-                                    "FAQ.TXT      : Already in FILES.BBS, skipped"}));
+                                    "FAQ.TXT      : Already in FILES.BBS, skipped",
+                                    ("Done: 1 area, 0 new entries, 0 dropped, 0 TIC's and 0 DSC's "
+                                     "deleted, 0 areas passed over, 0 errors")}));
     return;
   }
   EXPECT_EQ(first.out,
             banner() + crlfLines({board.shown("area1"), "GAME MANUAL. : No description found",
                                   "NEWEDIT-3.1. : No description found",
                                   "A\"B.ZIP      : Name cannot be listed",
-                                  "FAQ.TXT      : No description found"}));
+                                  "FAQ.TXT      : No description found",
+                                  ("Done: 1 area, 3 new entries, 0 dropped, 0 TIC's and 0 DSC's "
+                                   "deleted, 0 areas passed over, 0 errors")}));
   EXPECT_EQ(readFile(board.area("area1") + "/FILES.BBS"),
             "\"Game Manual.pdf\" [00] No description found\r\n" + entry("NewEdit-3.1.zip") +
                 entry("faq.txt"));
-  EXPECT_EQ(second.out, banner() + crlfLines({board.shown("area1"),
-                                              "GAME MANUAL. : Already in FILES.BBS, skipped",
-                                              "NEWEDIT-3.1. : Already in FILES.BBS, skipped",
-                                              "A\"B.ZIP      : Name cannot be listed",
-                                              "FAQ.TXT      : Already in FILES.BBS, skipped"}));
+  EXPECT_EQ(
+      second.out,
+      banner() + crlfLines({board.shown("area1"), "GAME MANUAL. : Already in FILES.BBS, skipped",
+                            "NEWEDIT-3.1. : Already in FILES.BBS, skipped",
+                            "A\"B.ZIP      : Name cannot be listed",
+                            "FAQ.TXT      : Already in FILES.BBS, skipped",
+                            ("Done: 1 area, 0 new entries, 0 dropped, 0 TIC's and "
+                             "0 DSC's deleted, 0 areas passed over, 0 errors")}));
 }
 
 // Lists joined by a DOS copy carry a Ctrl-Z with more than 128 bytes behind it: the new entry
@@ -125,6 +136,10 @@ TEST_P(BoardListsE2e, JoinedListTakesItsEntriesInFrontOfItsCtrlZ) {
       screen.push_back("A.ZIP        : Already in FILES.BBS, skipped");
       screen.push_back(run == 1 ? "NEW.ZIP      : No description found"
                                 : "NEW.ZIP      : Already in FILES.BBS, skipped");
+      screen.push_back(std::string("Done: 1 area, ") +
+                       (run == 1 ? "1 new entry" : "0 new entries") + ", " +
+                       (killMissed && run == 1 ? "1" : "0") +
+                       " dropped, 0 TIC's and 0 DSC's deleted, 0 areas passed over, 0 errors");
       EXPECT_EQ(result.out, banner() + crlfLines(screen));
       EXPECT_EQ(readFile(board.area("area1") + "/FILES.BBS"), expected);
       EXPECT_FALSE(exists(board.area("area1") + "/$KAVREN$.TMP"));
@@ -162,8 +177,11 @@ TEST_P(BoardListsE2e, UntouchedListKeepsItsTimeStampAndLinks) {
   EXPECT_EQ(after.st_mtime, before.st_mtime);
   EXPECT_EQ(after.st_nlink, 2u);
   EXPECT_EQ(readFile(board.area("area1") + "/FILES.BBS"), list);
-  EXPECT_EQ(result.out, banner() + crlfLines({board.shown("area1"),
-                                              "A.ZIP        : Already in FILES.BBS, skipped"}));
+  EXPECT_EQ(
+      result.out,
+      banner() + crlfLines({board.shown("area1"), "A.ZIP        : Already in FILES.BBS, skipped",
+                            ("Done: 1 area, 0 new entries, 0 dropped, 0 TIC's and "
+                             "0 DSC's deleted, 0 areas passed over, 0 errors")}));
 }
 
 // Two views of one area: the link stays, and the file it leads to is rewritten in its place
@@ -181,7 +199,9 @@ TEST_P(BoardListsE2e, ListThatLinksIntoAnotherAreaIsRewrittenWhereItLeads) {
             banner() + crlfLines({board.shown("area1"), "Deleting missing file 'A.ZIP'",
                                   "NEW.ZIP      : No description found", board.shown("area2"),
                                   "Deleting missing file 'NEW.ZIP'",
-                                  "A.ZIP        : Already in FILES.BBS, skipped"}));
+                                  "A.ZIP        : Already in FILES.BBS, skipped",
+                                  ("Done: 2 areas, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's "
+                                   "deleted, 0 areas passed over, 0 errors")}));
   EXPECT_TRUE(std::filesystem::is_symlink(board.area("area1") + "/FILES.BBS"));
   EXPECT_EQ(readFile(board.area("area2") + "/FILES.BBS"),
             "A.ZIP    kept\r\n" + entry("NEW.ZIP") + tail);
@@ -201,7 +221,9 @@ TEST_P(BoardListsE2e, PlantedTemporaryListIsRemovedNotWrittenThrough) {
   EXPECT_EQ(readFile(board.area("area1") + "/FILES.BBS"), "A.ZIP    kept\r\n");
   EXPECT_EQ(result.out,
             banner() + crlfLines({board.shown("area1"), "Deleting missing file 'GONE.ZIP'",
-                                  "A.ZIP        : Already in FILES.BBS, skipped"}));
+                                  "A.ZIP        : Already in FILES.BBS, skipped",
+                                  ("Done: 1 area, 0 new entries, 1 dropped, 0 TIC's and 0 DSC's "
+                                   "deleted, 0 areas passed over, 0 errors")}));
 }
 
 struct HostileList {
@@ -210,9 +232,9 @@ struct HostileList {
   const char* reason;  // why the error line says the list cannot be handled
 };
 
-// Each list cannot be handled: the run ends at its area (it neither blocks nor reaches the
-// second area), nothing outside the areas is written or made, and nothing is entered.
-TEST_P(BoardListsE2e, ListThatCannotBeHandledEndsTheRunAndNothingOutsideIsTouched) {
+// Each list cannot be handled: the run passes over its area without blocking and handles the
+// second, nothing outside the areas is written or made, and nothing is entered in the first.
+TEST_P(BoardListsE2e, ListThatCannotBeHandledIsPassedOverAndNothingOutsideIsTouched) {
   const std::vector<HostileList> lists = {
       {"LinkOutsideTheAreas",
        [](const std::string& area, const std::string& outside) {
@@ -252,7 +274,11 @@ TEST_P(BoardListsE2e, ListThatCannotBeHandledEndsTheRunAndNothingOutsideIsTouche
 
     const std::string error =
         "Error : " + board.area("area1") + "/FILES.BBS cannot be handled: " + list.reason;
-    EXPECT_EQ(result.out, banner() + crlfLines({board.shown("area1"), error}));
+    EXPECT_EQ(result.out,
+              banner() + crlfLines({board.shown("area1"), error, board.shown("area2"),
+                                    "B.ZIP        : No description found",
+                                    ("Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and "
+                                     "0 DSC's deleted, 1 area passed over, 0 errors")}));
     EXPECT_EQ(result.err, error + "\n");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(exists(board / "outside.bbs"), outsideBefore);
@@ -260,7 +286,7 @@ TEST_P(BoardListsE2e, ListThatCannotBeHandledEndsTheRunAndNothingOutsideIsTouche
       EXPECT_EQ(readFile(board / "outside.bbs"), "GONE.ZIP outside\r\n");
     }
     EXPECT_FALSE(exists(board.area("area1") + "/$KAVREN$.TMP"));
-    EXPECT_FALSE(exists(board.area("area2") + "/FILES.BBS"));
+    EXPECT_TRUE(exists(board.area("area2") + "/FILES.BBS"));
   }
 }
 
@@ -277,10 +303,14 @@ TEST_P(BoardListsE2e, ListThatTheNameLimitWouldCutIsNotHandled) {
 
   const std::string error = "Error : " + board.area(deep) +
                             "/FILES.BBS cannot be handled: its path is too long to be named whole";
-  EXPECT_EQ(result.out, banner() + crlfLines({board.shown(deep), error}));
+  EXPECT_EQ(result.out,
+            banner() + crlfLines({board.shown(deep), error, board.shown("zz"),
+                                  "B.ZIP        : No description found",
+                                  ("Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 "
+                                   "DSC's deleted, 1 area passed over, 0 errors")}));
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(std::filesystem::directory_iterator(board.area(deep))->path().filename(), "A.ZIP");
-  EXPECT_FALSE(exists(board.area("zz") + "/FILES.BBS"));
+  EXPECT_TRUE(exists(board.area("zz") + "/FILES.BBS"));
 }
 
 // A file whose path the 255-character limit would cut gets no entry: cut, it names no file.
@@ -298,7 +328,9 @@ TEST_P(BoardListsE2e, FileWhosePathWouldBeCutGetsNoEntry) {
 
   EXPECT_EQ(result.out,
             banner() + crlfLines({board.shown(deep), "OK.ZIP       : No description found",
-                                  "A-NAME-LONG- : Path too long to be listed"}));
+                                  "A-NAME-LONG- : Path too long to be listed",
+                                  ("Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's "
+                                   "deleted, 0 areas passed over, 0 errors")}));
   EXPECT_EQ(readFile(board.area(deep) + "/FILES.BBS"), entry("OK.ZIP"));
 }
 
@@ -330,7 +362,11 @@ TEST_P(BoardListsE2e, MemoryStaysFlatUnderAHugeListLine) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out,
               banner() + crlfLines({board.shown("area1"), "Deleting missing file 'GONE.ZIP'",
-                                    "A.ZIP        : Already in FILES.BBS, skipped"}));
+                                    "A.ZIP        : Already in FILES.BBS, skipped",
+                                    std::string("Done: 1 area, 0 new entries, ") +
+                                        (killMissed ? "1" : "0") +
+                                        " dropped, 0 TIC's and 0 DSC's deleted, 0 areas passed "
+                                        "over, 0 errors"}));
     struct stat status;
     ASSERT_EQ(stat(list.c_str(), &status), 0);
     EXPECT_EQ(static_cast<std::uint64_t>(status.st_size), length + (killMissed ? 2 : 17));

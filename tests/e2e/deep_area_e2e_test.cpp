@@ -83,8 +83,13 @@ TEST_P(DeepAreaE2e, ListIsHandledWhereTheLimitNamesIt) {
       lines.push_back(c.outcome == Outcome::tempCut ? tooLong("$KAVREN$.TMP")
                                                     : "NEW.ZIP      : No description found");
     }
+    const bool handledArea = c.outcome == Outcome::handled;
+    lines.push_back(testing::summaryLine({.areas = handledArea ? 1 : 0,
+                                          .entries = handledArea ? 1 : 0,
+                                          .dropped = handledArea && c.killMissed ? 1 : 0,
+                                          .passedOver = handledArea ? 0 : 1}));
     EXPECT_EQ(result.out, banner() + crlfLines(lines));
-    EXPECT_EQ(result.status, c.outcome == Outcome::handled ? 0 : 1);
+    EXPECT_EQ(result.status, handledArea ? 0 : 1);
     const std::string handled = c.killMissed ? entry : list + entry;
     EXPECT_EQ(readFile(area + "/FILES.BBS"), c.outcome == Outcome::handled ? handled : list);
   }

@@ -59,6 +59,7 @@ TEST_P(DosAreaLimitE2e, AreaBeyondTheLimitIsAListThatCannotBeHandled) {
   std::vector<std::string> screen = {board.shown("area")};
   if (GetParam().killMissed) screen.emplace_back("Deleting missing file 'GONE.ZIP'");
   screen.push_back(error);
+  screen.push_back(testing::summaryLine({.passedOver = 1}));
   // Too long to show when it differs.
   EXPECT_TRUE(result.out == banner() + crlfLines(screen));
   EXPECT_EQ(result.err, error + "\n");

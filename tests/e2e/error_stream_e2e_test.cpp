@@ -42,8 +42,13 @@ class ErrorStreamE2e : public ::testing::TestWithParam<std::string> {
 };
 
 TEST_P(ErrorStreamE2e, AnErrorLineIsWrittenOnceToAFileBothStreamsShare) {
-  EXPECT_EQ(runIntoOneFile(""), testing::banner() + errorLine() + "\r\n");
-  EXPECT_EQ(runIntoOneFile(streamName(1)), testing::banner() + errorLine() + "\r\n");
+  EXPECT_EQ(runIntoOneFile(""), testing::banner() + errorLine() + "\r\n" +
+                                    ("Done: 0 areas, 0 new entries, 0 dropped, 0 TIC's and 0 DSC's "
+                                     "deleted, 0 areas passed over, 1 error\r\n"));
+  EXPECT_EQ(runIntoOneFile(streamName(1)),
+            testing::banner() + errorLine() + "\r\n" +
+                ("Done: 0 areas, 0 new entries, 0 dropped, 0 TIC's and 0 DSC's deleted, 0 areas "
+                 "passed over, 1 error\r\n"));
 }
 
 TEST_P(ErrorStreamE2e, TheJournalGetsEachLineWithItsPriority) {
@@ -53,7 +58,9 @@ TEST_P(ErrorStreamE2e, TheJournalGetsEachLineWithItsPriority) {
                                 info + "Ombrelist V1.51 - keeps the FILES.BBS lists of the "
                                        "file areas",
                                 info + std::string(72, '-')}) +
-                "<3>" + errorLine() + "\n");
+                "<3>" + errorLine() + "\n" + info +
+                ("Done: 0 areas, 0 new entries, 0 dropped, 0 TIC's and 0 DSC's deleted, 0 areas "
+                 "passed over, 1 error\r\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, ErrorStreamE2e,

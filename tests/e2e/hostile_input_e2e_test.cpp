@@ -80,7 +80,9 @@ TEST_F(HostileInputE2e, GigabyteInputsLeaveTheMemoryFlat) {
       runBoard(testing::kavrenExe(), "TICDIR " + board / "tic" + "\r\nDSCDIR " + board / "dsc\r\n",
                "ZIP truncate -s 1G FILE_ID.DIZ; :\r\n", limited);
   EXPECT_EQ(result.out,
-            banner() + crlfLines({shownArea(), "BOMB.ZIP     : Description extracted"}));
+            banner() + crlfLines({shownArea(), "BOMB.ZIP     : Description extracted",
+                                  ("Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 "
+                                   "DSC's deleted, 0 areas passed over, 0 errors")}));
   EXPECT_EQ(result.status, 0);
   // The first 255 bytes of the line, each NUL shown as it is in the list.
   EXPECT_EQ(readFile(area() + "/FILES.BBS"),
@@ -94,8 +96,11 @@ TEST_F(HostileInputE2e, ArchiverPastItsTimeIsEndedAndItsFileWaitsForTheNextRun) 
   RunResult result = runBoard(testing::kavrenExe(), "ARCHIVERTIMEOUT 1\r\n",
                               "ZIP sleep 60 & sleep 60; :\r\nARJ cp\r\n");
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
-  EXPECT_EQ(result.out, banner() + crlfLines({shownArea(), "FAST.ARJ     : Description extracted",
-                                              "SLOW.ZIP     : Archiver timed out after 1 s"}));
+  EXPECT_EQ(result.out,
+            banner() + crlfLines({shownArea(), "FAST.ARJ     : Description extracted",
+                                  "SLOW.ZIP     : Archiver timed out after 1 s",
+                                  ("Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 "
+                                   "DSC's deleted, 0 areas passed over, 1 error")}));
   EXPECT_EQ(result.err, "Error : " + area() +
                             "/SLOW.ZIP cannot be entered in FILES.BBS this run: Archiver timed out "
                             "after 1 s\n");
@@ -112,7 +117,9 @@ TEST_F(HostileInputE2e, DosDescriptionStopsAtTheCollectionLimit) {
   writeFile(area() + "/LINES.ZIP", lines);
   RunResult result = runBoard(testing::kavrenDosExe(), "", "ZIP cp\r\n");
   EXPECT_EQ(result.out,
-            banner() + crlfLines({shownArea(), "LINES.ZIP    : Description extracted"}));
+            banner() + crlfLines({shownArea(), "LINES.ZIP    : Description extracted",
+                                  ("Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 "
+                                   "DSC's deleted, 0 areas passed over, 0 errors")}));
   EXPECT_EQ(result.status, 0);
   const std::string list = readFile(area() + "/FILES.BBS");
   EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 16380);
@@ -136,10 +143,11 @@ TEST_F(HostileInputE2e, DosAnnouncementsBeyondTheLimitAreLeftForTheNextRun) {
                               "TICDIR " + board / "tic" + "\r\nDSCDIR " + board / "dsc" +
                                   "\r\nKILLTICS YES\r\nKILLDSC YES\r\n",
                               "");
-  EXPECT_EQ(
-      result.out,
-      banner() + crlfLines({"1 TIC's left for the next run", "2 DSC's left for the next run",
-                            shownArea(), "Deleting TIC's", "Deleting DSC's", "Deleting DSC's"}));
+  EXPECT_EQ(result.out,
+            banner() + crlfLines({"1 TIC's left for the next run", "2 DSC's left for the next run",
+                                  shownArea(), "Deleting TIC's", "Deleting DSC's", "Deleting DSC's",
+                                  ("Done: 1 area, 0 new entries, 0 dropped, 16380 TIC's and 16380 "
+                                   "DSC's deleted, 0 areas passed over, 2 errors")}));
   EXPECT_EQ(result.err, "1 TIC's left for the next run\n2 DSC's left for the next run\n");
   EXPECT_EQ(result.status, 3);
   // The last in the order they were read: T9999.TIC sorts after the others.
@@ -158,10 +166,13 @@ TEST_F(HostileInputE2e, DosCommandThatDosWouldCutStartsNoArchiver) {
   const std::string command = "touch " + board / "ran" + ";" + std::string(80, ' ') + "cp";
   RunResult result = runBoard(testing::kavrenDosExe(), "DSCDIR " + board / "dsc" + "\r\n",
                               "ZIP " + command + "\r\n");
-  EXPECT_EQ(result.out, banner() + crlfLines({shownArea(),
-                                              testing::nameColumn("FOO.ZIP") +
-                                                  " : Command too long for the interpreter",
-                                              "Description extracted"}));
+  EXPECT_EQ(result.out,
+            banner() + crlfLines({shownArea(),
+                                  testing::nameColumn("FOO.ZIP") +
+                                      " : Command too long for the interpreter",
+                                  "Description extracted",
+                                  ("Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 "
+                                   "DSC's deleted, 0 areas passed over, 0 errors")}));
   EXPECT_EQ(readFile(area() + "/FILES.BBS"), "FOO.ZIP      [00] From the DSC\r\n");
   EXPECT_FALSE(testing::exists(board / "ran"));
 }

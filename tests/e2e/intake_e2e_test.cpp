@@ -134,7 +134,9 @@ TEST_F(CleanupE2eTest, YesDeletesEveryAnnouncementWithOneHeadingPerDirectory) {
   }
   EXPECT_TRUE(exists(readOnly));
   std::string headings = testing::crlfLines(
-      {"Deleting TIC's", "Deleting DSC's", "Deleting DSC's", "Deleting DSC's", "Deleting DSC's"});
+      {"Deleting TIC's", "Deleting DSC's", "Deleting DSC's", "Deleting DSC's", "Deleting DSC's",
+       ("Done: 1 area, 1 new entry, 0 dropped, 5 TIC's and 4 DSC's deleted, 0 areas passed "
+        "over, 1 error")});
   ASSERT_GE(result.out.size(), headings.size());
   EXPECT_EQ(result.out.substr(result.out.size() - headings.size()), headings);
 }
@@ -169,9 +171,10 @@ TEST_F(IntakeE2eTest, AreasRunInSortedOrderOnce) {
 
   EXPECT_EQ(result.status, 3);  // the missing one is passed over, and said
   std::string upperBoard = upperCase(board.path("")).str();
-  EXPECT_EQ(result.out,
-            testing::banner() + testing::crlfLines({"Processing directory " + upperBoard + "/A",
-                                                    "Processing directory " + upperBoard + "/B"}));
+  EXPECT_EQ(result.out, testing::banner() +
+                            testing::crlfLines({"Processing directory " + upperBoard + "/A",
+                                                "Processing directory " + upperBoard + "/B",
+                                                testing::summaryLine({.areas = 2, .errors = 1})}));
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ class LinkedListE2e : public ::testing::TestWithParam<std::string> {
   testing::ScratchBoard board{{.executable = GetParam(), .timeLimit = 10}};
 };
 
-// The run ends at area1, and area2's files stay as they were.
+// Area1 is passed over; area2 is handled as its own list says, its upload untouched.
 TEST_P(LinkedListE2e, LinkThatCouldLoseEntriesIsNotFollowed) {
   const std::vector<LinkCase> cases = {
       {"UploadOfAnotherArea", "../area2/README.TXT", "",
@@ -64,9 +64,15 @@ TEST_P(LinkedListE2e, LinkThatCouldLoseEntriesIsNotFollowed) {
 
     const std::string error =
         "Error : " + board.area("area1") + "/FILES.BBS cannot be handled: " + c.reason;
-    EXPECT_EQ(result.out, banner() + crlfLines({board.shown("area1"), error}));
+    EXPECT_EQ(result.out,
+              banner() + crlfLines({board.shown("area1"), error, board.shown("area2"),
+                                    "B.ZIP        : Already in FILES.BBS, skipped",
+                                    "README.TXT   : No description found",
+                                    ("Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's "
+                                     "deleted, 1 area passed over, 0 errors")}));
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(readFile(board.area("area2") + "/FILES.BBS"), list);
+    EXPECT_EQ(readFile(board.area("area2") + "/FILES.BBS"),
+              list + "README.TXT   [00] No description found\r\n");
     EXPECT_EQ(readFile(board.area("area2") + "/README.TXT"), list);
   }
 }

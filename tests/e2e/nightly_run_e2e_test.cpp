@@ -69,8 +69,14 @@ TEST(NightlyRunE2e, TheCronLineKeepsTheStatusAndMailsOnlyTheErrorLines) {
   } cases[] = {
       {"clean", board / "area\r\n", 0, "",
        testing::banner() +
-           testing::crlfLines({board.shown("area"), "NEW.TXT      : No description found"})},
-      {"failing", "", 1, missing + "\n", testing::banner() + missing + "\r\n"},
+           testing::crlfLines({board.shown("area"), "NEW.TXT      : No description found",
+                               ("Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's "
+                                "deleted, 0 areas passed over, 0 errors")})},
+      {"failing", "", 1, missing + "\n",
+       testing::banner() +
+           testing::crlfLines({missing, ("Done: 0 areas, 0 new entries, 0 dropped, 0 TIC's "
+                                         "and 0 DSC's deleted, 0 areas passed over, 1 "
+                                         "error")})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);

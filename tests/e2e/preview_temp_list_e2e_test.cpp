@@ -58,7 +58,8 @@ TEST_P(PreviewTempListE2e, PreviewNeverOpensWhatStandsThere) {
 
     EXPECT_EQ(result.out,
               banner() + crlfLines({board.shown("area1"), "Deleting missing file 'GONE.ZIP'",
-                                    "A.ZIP        : Already in FILES.BBS, skipped"}));
+                                    "A.ZIP        : Already in FILES.BBS, skipped",
+                                    testing::summaryLine({.areas = 1, .dropped = 1})}));
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(readFile(board.area("area1") + "/FILES.BBS"), list);
     EXPECT_TRUE(std::filesystem::exists(

@@ -53,7 +53,10 @@ TEST_P(RunE2e, MissingAreaListIsNamedBesideTheLinkAndEndsTheRun) {
   board.writeSettings("KILLTICS YES\r\nTICDIR " + board.path("tic") + "\r\n");
   writeFile(board.path("tic/NEW.TIC"), "File NEW.ZIP\r\n");
   testing::RunResult result = runBoard();
-  EXPECT_EQ(result.out, banner() + crlfLines({"Error : " + board.link() + ".LST not found"}));
+  EXPECT_EQ(result.out,
+            banner() + crlfLines({"Error : " + board.link() + ".LST not found",
+                                  ("Done: 0 areas, 0 new entries, 0 dropped, 0 TIC's and 0 DSC's "
+                                   "deleted, 0 areas passed over, 1 error")}));
   EXPECT_EQ(result.err, "Error : " + board.link() + ".LST not found\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_TRUE(exists(board.path("tic/NEW.TIC")));
@@ -63,7 +66,10 @@ TEST_P(RunE2e, SettingsBesideTheLinkNameTheLists) {
   // A Unix editor's file, under a lower-case name.
   writeFile(board / "kavren.cfg", "; this board\nAREALIST areas.lst\n");
   testing::RunResult result = runBoard();
-  EXPECT_EQ(result.out, banner() + crlfLines({"Error : " + board / "AREAS.LST not found"}));
+  EXPECT_EQ(result.out,
+            banner() + crlfLines({"Error : " + board / "AREAS.LST not found",
+                                  ("Done: 0 areas, 0 new entries, 0 dropped, 0 TIC's and 0 DSC's "
+                                   "deleted, 0 areas passed over, 1 error")}));
   EXPECT_EQ(result.status, 1);
 }
 
@@ -72,9 +78,12 @@ TEST_P(RunE2e, MissingArchiverListIsReportedAndTheRunGoesOn) {
   board.writeAreaList("AREA\r\n");
   writeFile(board.path("start/AREA/A.ZIP"), "diz inside\r\n");
   testing::RunResult result = runBoard();
-  EXPECT_EQ(result.out, banner() + crlfLines({"Error : " + board.link() + ".ARC not found",
-                                              "Processing directory AREA",
-                                              "A.ZIP        : No description found"}));
+  EXPECT_EQ(
+      result.out,
+      banner() + crlfLines({"Error : " + board.link() + ".ARC not found",
+                            "Processing directory AREA", "A.ZIP        : No description found",
+                            ("Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 "
+                             "DSC's deleted, 0 areas passed over, 0 errors")}));
   EXPECT_EQ(readFile(board.path("start/AREA/FILES.BBS")),
             "A.ZIP        [00] No description found\r\n");
   EXPECT_EQ(result.status, 0);
@@ -105,7 +114,12 @@ TEST_P(RunE2e, AreasArePassedInTheTempDirectory) {
     std::remove(board.path("start/AREA/FILES.BBS").c_str());
     std::remove(board.path("temp/AREA/FILES.BBS").c_str());
     testing::RunResult result = runBoard(c.environment);
-    EXPECT_EQ(result.out, entered(c.fileEntered));
+    // A TEMP the run cannot enter is its one error.
+    const std::string errors = c.status == 3 ? "1 error" : "0 errors";
+    EXPECT_EQ(result.out, entered(c.fileEntered) +
+                              ("Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's deleted, "
+                               "0 areas passed over, ") +
+                              errors + "\r\n");
     EXPECT_EQ(result.status, c.status);
   }
 }
@@ -117,8 +131,10 @@ TEST_P(RunE2e, ScansFromTheStartAndCleansUpInTheTempDirectory) {
   writeFile(board.path("start/TIC/A.TIC"), "File TEMP.TXT\r\nDesc From the announcement\r\n");
   writeFile(board.path("temp/TIC/B.TIC"), "File OTHER.ZIP\r\n");
   testing::RunResult result = runBoard({{"TEMP", board.path("temp")}});
-  EXPECT_EQ(result.out,
-            entered("TEMP.TXT", "Description extracted") + crlfLines({"Deleting TIC's"}));
+  EXPECT_EQ(result.out, entered("TEMP.TXT", "Description extracted") +
+                            crlfLines({"Deleting TIC's",
+                                       ("Done: 1 area, 1 new entry, 0 dropped, 1 TIC's and 0 DSC's "
+                                        "deleted, 0 areas passed over, 0 errors")}));
   EXPECT_TRUE(exists(board.path("start/TIC/A.TIC")));
   EXPECT_FALSE(exists(board.path("temp/TIC/B.TIC")));
   EXPECT_EQ(result.status, 0);
@@ -143,7 +159,9 @@ TEST_P(RunE2e, NoCleanUpWithoutItsDirectory) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fileEntered);
     testing::RunResult result = runBoard(c.environment);
-    EXPECT_EQ(result.out, entered(c.fileEntered));
+    EXPECT_EQ(result.out, entered(c.fileEntered) +
+                              ("Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's deleted, "
+                               "0 areas passed over, 0 errors\r\n"));
     EXPECT_EQ(result.status, 0);
     for (const auto& announcement : announcements) {
       EXPECT_TRUE(exists(board.path(announcement))) << announcement;

@@ -28,9 +28,12 @@ TEST(SpellingsE2e, AListedNameCoversItsOtherSpellingWhileTheListIsRewritten) {
 
   // In byte order, a.zip last; shown by its name upper-cased.
   const std::string skipped = "A.ZIP        : Already in FILES.BBS, skipped";
-  EXPECT_EQ(result.out, testing::banner() +
-                            testing::crlfLines({board.shown("area"), skipped,
-                                                "B.ZIP        : No description found", skipped}));
+  EXPECT_EQ(
+      result.out,
+      testing::banner() + testing::crlfLines({board.shown("area"), skipped,
+                                              "B.ZIP        : No description found", skipped,
+                                              ("Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and "
+                                               "0 DSC's deleted, 0 areas passed over, 0 errors")}));
   EXPECT_EQ(readFile(area + "/FILES.BBS"),
             "A.ZIP     An archive\r\nB.ZIP        [00] No description found\r\n");
   EXPECT_EQ(result.status, 0);

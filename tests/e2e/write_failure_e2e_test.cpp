@@ -1,7 +1,7 @@
 // Runs under a file-size limit, which stands for a full disk: an entry that does not fit is
 // cut back off the list and shown as not written, so the next run enters its file anew, and
 // the run ends with status 3; a KILLMISSED rewrite that does not fit leaves the list as it was
-// and no temporary file, and ends the run with status 1.
+// and no temporary file, passes over the area and ends the run with status 1.
 
 #include <optional>
 #include <string>
@@ -57,7 +57,9 @@ TEST_F(WriteFailureE2e, EntryThatDoesNotFitIsCutBackAndEnteredByTheNextRun) {
                                   "BIGGER_NAME. : Entry could not be written",
                                   "C.TXT        : No description found",
                                   "OLD.TXT      : Already in FILES.BBS, skipped",
-                                  board.shown("area2"), "NEW.TXT      : No description found"}));
+                                  board.shown("area2"), "NEW.TXT      : No description found",
+                                  ("Done: 2 areas, 3 new entries, 0 dropped, 0 TIC's and 0 DSC's "
+                                   "deleted, 0 areas passed over, 1 error")}));
   EXPECT_EQ(limited.err, "Error : " + area() +
                              "/BIGGER_NAME.TXT cannot be entered in FILES.BBS: File too large\n");
   EXPECT_EQ(limited.status, 3);
@@ -66,7 +68,9 @@ TEST_F(WriteFailureE2e, EntryThatDoesNotFitIsCutBackAndEnteredByTheNextRun) {
   testing::RunResult next = runBoard("LOGSKIPPED No\r\n");
   EXPECT_EQ(next.out,
             banner() + crlfLines({board.shown("area1"), "BIGGER_NAME. : No description found",
-                                  board.shown("area2")}));
+                                  board.shown("area2"),
+                                  ("Done: 2 areas, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's "
+                                   "deleted, 0 areas passed over, 0 errors")}));
   EXPECT_EQ(readFile(list()), old + a + c + bigger);
 }
 
@@ -80,13 +84,16 @@ TEST_F(WriteFailureE2e, RewriteThatDoesNotFitLeavesTheListAndNoTemporaryFile) {
   testing::RunResult result = runBoard("KILLMISSED Yes\r\n", 100);
 
   const std::string error = "Error : " + area() + "/$KAVREN$.TMP cannot be written: File too large";
-  EXPECT_EQ(result.out, banner() + crlfLines({board.shown("area1"),
-                                              "Deleting missing file 'GONE.ZIP'", error}));
+  EXPECT_EQ(result.out,
+            banner() + crlfLines({board.shown("area1"), "Deleting missing file 'GONE.ZIP'", error,
+                                  board.shown("area2"), "NEW.TXT      : No description found",
+                                  ("Done: 1 area, 1 new entry, 0 dropped, 0 TIC's and 0 DSC's "
+                                   "deleted, 1 area passed over, 0 errors")}));
   EXPECT_EQ(result.err, error + "\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(readFile(list()), old);
   EXPECT_FALSE(testing::exists(area() + "/$KAVREN$.TMP"));
-  EXPECT_FALSE(testing::exists(board / "area2/FILES.BBS"));
+  EXPECT_TRUE(testing::exists(board / "area2/FILES.BBS"));
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ class OpenedList {
       FileDone decided = drops && drops(*start) ? writer_->drop() : writer_->keep();
       if (!decided) return decided;
     }
-    return writer_->linesRead();
+    if (FileDone read = writer_->linesRead(); !read) return read;
+    return writer_->openForEntries();
   }
 
   AreaList areas_;

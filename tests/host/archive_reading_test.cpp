@@ -106,10 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 // Archives in which FILE_ID.DIZ stands at the root but is no regular file, or cannot be read:
-// each made by a command run in a folder that holds the readme and the description.
+// each made by a command run in a folder that holds the readme and the description. A damaged
+// one (a read of it fails) says so.
 struct NothingCase {
   const char* label;
   std::string command;
+  bool damaged = false;
 };
 
 void PrintTo(const NothingCase& c, std::ostream* out) {
@@ -123,7 +125,13 @@ TEST_P(GivesNothingTest, GivesNothing) {
   writeFile(dir / "readme.txt", "not this\r\n");
   writeFile(dir / "FILE_ID.DIZ", description);
   ASSERT_TRUE(shell("cd '" + dir.path() + "' && " + GetParam().command));
-  EXPECT_EQ(readDiz(dir / "archive"), std::nullopt);
+  if (!GetParam().damaged) {
+    EXPECT_EQ(readDiz(dir / "archive"), std::nullopt);
+    return;
+  }
+  const auto read = readRootMember(dir / "archive", "FILE_ID.DIZ", limit);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.failure(), Overrun::damaged);
 }
 
 // Bytes that no single cut of 4 KiB of them can compress away, so that a cut falls in the member.
@@ -161,22 +169,26 @@ INSTANTIATE_TEST_SUITE_P(
                     "7z a -bso0 -psecret archive.7z FILE_ID.DIZ && mv archive.7z archive"},
         NothingCase{"zipDamaged",
                     "zip -q -0 archive.zip FILE_ID.DIZ && mv archive.zip archive && "
-                    "sed -i 's/Made for/Made fur/' archive"},
-        NothingCase{
-            "zipTruncated",
-            filler + "zip -q archive.zip FILE_ID.DIZ && head -c 10000 archive.zip >archive"},
+                    "sed -i 's/Made for/Made fur/' archive",
+                    true},
+        NothingCase{"zipTruncated",
+                    filler + "zip -q archive.zip FILE_ID.DIZ && head -c 10000 archive.zip >archive",
+                    true},
         NothingCase{"tarGzipTruncated",
-                    filler + "tar -czf archive FILE_ID.DIZ && truncate -s 10000 archive"},
-        NothingCase{"sevenZipTruncated", filler + "7z a -bso0 archive.7z FILE_ID.DIZ && "
-                                                  "head -c 10000 archive.7z >archive"},
-        NothingCase{"notAnArchive", "cp FILE_ID.DIZ archive"},
-        NothingCase{"gzipOfTheDescription", "gzip -c FILE_ID.DIZ >archive"},
-        NothingCase{"empty", ": >archive"}, NothingCase{"missing", "true"},
+                    filler + "tar -czf archive FILE_ID.DIZ && truncate -s 10000 archive", true},
+        NothingCase{"sevenZipTruncated",
+                    filler + "7z a -bso0 archive.7z FILE_ID.DIZ && "
+                             "head -c 10000 archive.7z >archive",
+                    true},
+        NothingCase{"notAnArchive", "cp FILE_ID.DIZ archive", true},
+        NothingCase{"gzipOfTheDescription", "gzip -c FILE_ID.DIZ >archive", true},
+        NothingCase{"empty", ": >archive", true}, NothingCase{"missing", "true"},
         NothingCase{"folder", "mkdir archive"}, NothingCase{"fifo", "mkfifo archive"},
         // A text that libarchive's mtree reader takes as a list of members.
         NothingCase{"mtreeText",
                     "printf '#mtree\\n./FILE_ID.DIZ type=file contents=%s\\n' "
-                    "\"$PWD/readme.txt\" >archive"}),
+                    "\"$PWD/readme.txt\" >archive",
+                    true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // Archives that cost more to read than the budget, each made by a command run in a folder that
@@ -297,9 +309,10 @@ TEST(ArchiveReading, StartsNoProgramForAFilterItLacks) {
   const char* found = std::getenv("PATH");
   const std::string path = found != nullptr ? found : "/usr/bin:/bin";
   setenv("PATH", (dir / "bin:" + path).c_str(), 1);
-  const std::optional<std::string> member = readDiz(dir / "archive");
+  const auto read = readRootMember(dir / "archive", "FILE_ID.DIZ", limit);
   setenv("PATH", path.c_str(), 1);
-  EXPECT_EQ(member, std::nullopt);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.failure(), Overrun::damaged);
   EXPECT_FALSE(testing::exists(dir / "started"));
 }
 

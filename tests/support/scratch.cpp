@@ -118,4 +118,15 @@ std::string banner() {
       {"", "Ombrelist V1.51 - keeps the FILES.BBS lists of the file areas", std::string(72, '-')});
 }
 
+std::string summaryLine(const RunCounts& counts) {
+  const auto counted = [](int count, const std::string& one, const std::string& many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+  };
+  return "Done: " + counted(counts.areas, "area", "areas") + ", " +
+         counted(counts.entries, "new entry", "new entries") + ", " +
+         std::to_string(counts.dropped) + " dropped, 0 TIC's and 0 DSC's deleted, " +
+         counted(counts.passedOver, "area", "areas") + " passed over, " +
+         counted(counts.errors, "error", "errors");
+}
+
 }  // namespace kavren::testing

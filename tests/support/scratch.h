@@ -90,6 +90,17 @@ std::string executableName(std::size_t index);
 // Standard output lines joined with CR LF, each line ended: what kavren's screen looks like.
 std::string crlfLines(const std::vector<std::string>& lines);
 
+// What a run did, as the line that ends its output counts it.
+struct RunCounts {
+  int areas = 0;
+  int entries = 0;
+  int dropped = 0;
+  int passedOver = 0;
+  int errors = 0;
+};
+// That line, without its line end (no TIC or DSC deleted).
+std::string summaryLine(const RunCounts& counts);
+
 // A name followed by a number ("F" and 12 give "F12"), built in place: GCC 12 in release mode
 // takes `"F" + std::to_string(12)` for an overlapping copy and warns.
 std::string numbered(std::string_view prefix, long number, std::string_view suffix = "");

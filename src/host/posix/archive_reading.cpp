@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <new>
@@ -92,7 +93,14 @@ bool isPlainFile(archive_entry* entry) {
 
 // How a reading ended: the child sends it as its first byte, the member's bytes following
 // `found`; `time` is the run's own finding.
-enum class Outcome : char { absent = 'a', found = 'f', time = 't', data = 'd', memory = 'm' };
+enum class Outcome : char {
+  absent = 'a',
+  found = 'f',
+  time = 't',
+  data = 'd',
+  memory = 'm',
+  damaged = 'x'
+};
 
 struct Reading {
   Outcome outcome = Outcome::absent;
@@ -102,7 +110,7 @@ struct Reading {
 // A read that failed for want of memory ran past the budget's limit; any other failure is a
 // damaged archive.
 Reading failed(archive* reader) {
-  return {archive_errno(reader) == ENOMEM ? Outcome::memory : Outcome::absent, {}};
+  return {archive_errno(reader) == ENOMEM ? Outcome::memory : Outcome::damaged, {}};
 }
 
 // Whether an archive that is one compressed stream has given more than the data budget; the
@@ -162,6 +170,7 @@ Reading readMember(archive* reader, std::string_view upperName, std::size_t maxB
     // A warning leaves the entry readable (a name in a charset the locale lacks, an attribute
     // not understood); whether the member is sound shows in the checks and in reading it.
     int status = archive_read_next_header(reader, &entry);
+    if (status == ARCHIVE_EOF) return {};
     if (status != ARCHIVE_OK && status != ARCHIVE_WARN) return failed(reader);
     if (pastData(reader, budget)) return {Outcome::data, {}};
     if (!isRootMember(archive_entry_pathname(entry), upperName) || !isPlainFile(entry)) {
@@ -460,10 +469,19 @@ Result<std::optional<std::string>, Overrun> readRootMember(const std::string& ho
       return Overrun::data;
     case Outcome::memory:
       return Overrun::memory;
+    case Outcome::damaged:
+      return Overrun::damaged;
     case Outcome::absent:
       break;
   }
   return std::optional<std::string>();
+}
+
+bool modifiedWithin(const std::string& hostPath, std::uint32_t seconds) {
+  struct stat status;
+  if (stat(hostPath.c_str(), &status) != 0) return false;
+  const std::time_t now = std::time(nullptr);
+  return now - status.st_mtime < static_cast<std::time_t>(seconds);
 }
 
 }  // namespace kavren::host

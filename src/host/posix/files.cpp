@@ -115,8 +115,18 @@ Result<int> createFile(const std::string& hostPath) {
   return createAt(atPath(hostPath));
 }
 
+// Run as root, a file made in an area is the board's, as the area is: a list left to root
+// would stop every later run as the board's user. Where the area's owner cannot be given (a
+// root squashed on a network disk), the file stays as it was made.
 Result<int> createInDirectory(const Directory& directory, std::string_view name) {
-  return createAt(inDirectory(directory, name));
+  Result<int> fd = createAt(inDirectory(directory, name));
+  if (!fd || geteuid() != 0) return fd;
+  struct stat area;
+  const auto at = static_cast<int>(directory.handle());
+  if ((at >= 0 ? fstat(at, &area) : stat(directory.hostPath().c_str(), &area)) == 0) {
+    static_cast<void>(fchown(*fd, area.st_uid, area.st_gid));
+  }
+  return fd;
 }
 
 // As createAt would find it: what stands at the path (never opened, nor a link followed) must

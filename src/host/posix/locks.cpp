@@ -8,11 +8,14 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/locks.h"
 #include "host/native.h"
 #include "host/posix/posix_host.h"
+#include "host/runtime.h"
 
 namespace kavren::host {
 
@@ -43,14 +46,23 @@ enum class Locking {
 };
 
 // Waits in short steps rather than in one blocking call, which Ctrl-C would not end, until the
-// lock is free or `patience` seconds have gone by with another holding it.
-Locking lockExclusively(int fd, std::uint32_t patience) {
+// lock is free or `patience` seconds have gone by with another holding it. A wait of more than
+// a second is told once, so that a run that seems to hang says why.
+Locking lockExclusively(int fd, std::string_view directory, std::uint32_t patience) {
   constexpr timespec pause{0, 10'000'000};
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(patience);
+  const auto start = std::chrono::steady_clock::now();
+  const auto deadline = start + std::chrono::seconds(patience);
+  bool told = false;
   while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno != EWOULDBLOCK && errno != EINTR) return Locking::unlockable;
     native::checkInterrupt();
-    if (std::chrono::steady_clock::now() >= deadline) return Locking::taken;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return Locking::taken;
+    if (!told && now - start > std::chrono::seconds(1)) {
+      writeLine("Waiting for another run to finish with " + std::string(directory));
+      flushOutput();
+      told = true;
+    }
     nanosleep(&pause, nullptr);
   }
   return Locking::locked;
@@ -67,7 +79,7 @@ Result<std::unique_ptr<DirectoryLock>> DirectoryLock::take(std::string_view dire
   if (fd < 0 || access(lock->directory_.hostPath().c_str(), W_OK) != 0 || alreadyHeld(fd)) {
     return lock;
   }
-  const Locking locking = lockExclusively(fd, patience);
+  const Locking locking = lockExclusively(fd, directory, patience);
   if (locking == Locking::taken) return Failure{EWOULDBLOCK};
   if (locking == Locking::locked) {
     lock->held_ = fd;

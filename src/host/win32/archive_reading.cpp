@@ -14,4 +14,9 @@ Result<std::optional<std::string>, Overrun> readRootMember(const std::string&, s
   return std::optional<std::string>();
 }
 
+// Asked only of a damaged archive, which the Windows build never reads.
+bool modifiedWithin(const std::string&, std::uint32_t) {
+  return false;
+}
+
 }  // namespace kavren::host

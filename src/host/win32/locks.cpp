@@ -3,9 +3,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "host/locks.h"
 #include "host/native.h"
+#include "host/runtime.h"
 #include "host/win32/win32_host.h"
 
 namespace kavren::host {
@@ -39,8 +42,11 @@ enum class Locking {
 
 // Waits in short steps, so that the build that ends on Ctrl-C ends here too, for at most
 // `patience` seconds. An abandoned mutex (its holder ended without letting go) is taken as well.
-Locking waitFor(HANDLE mutex, std::uint32_t patience) {
-  const ULONGLONG deadline = GetTickCount64() + ULONGLONG{patience} * 1000;
+// A wait of more than a second is told once.
+Locking waitFor(HANDLE mutex, std::string_view directory, std::uint32_t patience) {
+  const ULONGLONG start = GetTickCount64();
+  const ULONGLONG deadline = start + ULONGLONG{patience} * 1000;
+  bool told = false;
   for (;;) {
     switch (WaitForSingleObject(mutex, 10)) {
       case WAIT_OBJECT_0:
@@ -49,6 +55,11 @@ Locking waitFor(HANDLE mutex, std::uint32_t patience) {
       case WAIT_TIMEOUT:
         native::checkInterrupt();
         if (GetTickCount64() >= deadline) return Locking::taken;
+        if (!told && GetTickCount64() - start > 1000) {
+          writeLine("Waiting for another run to finish with " + std::string(directory));
+          flushOutput();
+          told = true;
+        }
         break;
       default:
         return Locking::unlockable;
@@ -66,7 +77,7 @@ Result<std::unique_ptr<DirectoryLock>> DirectoryLock::take(std::string_view dire
   if (!win32::isDirectory(win32::attributesOf(host))) return lock;
   HANDLE mutex = openMutex(lockName(host));
   if (mutex == nullptr) return lock;
-  const Locking locking = waitFor(mutex, patience);
+  const Locking locking = waitFor(mutex, directory, patience);
   if (locking != Locking::locked) {
     CloseHandle(mutex);
     if (locking == Locking::taken) return Failure{EWOULDBLOCK};
