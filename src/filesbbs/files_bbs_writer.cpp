@@ -8,6 +8,7 @@
 
 #include "host/paths.h"
 #include "host/runtime.h"
+#include "host/stop.h"
 
 namespace kavren {
 
@@ -73,6 +74,7 @@ FileDone FilesBbsWriter::beginRewrite() {
   auto created = host::OutputFile::create(*file_.directory, file_.tempName);
   if (!created) return FileFailure{*file_.tempNamed, FileStep::create, created.failure()};
   temp_ = std::move(*created);
+  tempRemoval_ = host::removeAtStop(file_.directory->hostPathOf(file_.tempName));
   tempRecorded_ = file_.inArea;
   if (tempRecorded_) listing_.recordCreated(file_.tempName);
   LineReader earlier(source_, reading_.line().start);
@@ -183,6 +185,7 @@ Done FilesBbsWriter::beginSplice() {
   if (!created) return created.failure();
   source_ = std::move(*list);
   temp_ = std::move(*created);
+  tempRemoval_ = host::removeAtStop(file_.directory->hostPathOf(file_.tempName));
   if (Done copied = copyBytes(0, *endMark_); !copied) {
     removeTemp();
     return copied;
@@ -245,6 +248,7 @@ void FilesBbsWriter::removeTemp() {
 
 // The temporary list is gone, renamed or removed.
 void FilesBbsWriter::tempGone() {
+  tempRemoval_ = {};
   temp_.reset();
   if (tempRecorded_) listing_.recordRemoved(file_.tempName);
   tempRecorded_ = false;

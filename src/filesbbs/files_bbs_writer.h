@@ -19,6 +19,7 @@
 #include "host/directory_listing.h"
 #include "host/files.h"
 #include "host/reading.h"
+#include "host/stop.h"
 
 namespace kavren {
 
@@ -82,6 +83,7 @@ class FilesBbsWriter {
   host::InputFile source_;  // the list as it stands, for reading and copying
   LineReader reading_;
   std::unique_ptr<host::OutputFile> temp_;  // while a rewrite is under way
+  host::RemovalAtStop tempRemoval_;         // a stop meanwhile deletes the temporary list
   bool tempRecorded_ = false;               // the listing was told of the temporary list
   // The kept lines' bytes of the list not copied to the temporary list yet.
   std::uint64_t pendingFrom_ = 0;
