@@ -27,8 +27,8 @@ using host::SearchMask;
 
 // Whether the listed name's file exists; `found` is set to the entry when the name was looked up
 // as it stands. The listing finds names ignoring case.
-bool listedFileExists(const host::DirectoryListing& listing, const Text& directory, std::string_view name,
-                      std::optional<host::DirectoryEntry>& found) {
+bool listedFileExists(const host::DirectoryListing& listing, const Text& directory,
+                      std::string_view name, std::optional<host::DirectoryEntry>& found) {
   found.reset();
   if (holdsEither(name, '\\', '/')) {
     return !host::search(joinPath(directory, name), SearchMask::files).empty();
@@ -44,14 +44,14 @@ bool listedFileExists(const host::DirectoryListing& listing, const Text& directo
 // characters take part in the tests.
 class FilesBbsCheck {
  public:
-  FilesBbsCheck(const Settings& settings, const Text& directory, const host::DirectoryListing& listing,
-                ListedNames& listed)
+  FilesBbsCheck(const Settings& settings, const Text& directory,
+                const host::DirectoryListing& listing, ListedNames& listed)
       : settings_(settings), directory_(directory), listing_(listing), listed_(listed) {}
 
   FileDone read(FilesBbsWriter& list) {
     LineReader& reading = list.reading();
     while (const std::optional<std::string_view> start = reading.nextStart(Text::limit)) {
-      check(*start);
+      check(*start, list.tempName());
       FileDone decided = settings_.killMissed && missing_ ? list.drop() : list.keep();
       if (!decided) return decided;
     }
@@ -59,11 +59,13 @@ class FilesBbsCheck {
   }
 
  private:
-  void check(std::string_view tested) {
+  // The temporary list, once made, is no file that the list names.
+  void check(std::string_view tested, std::string_view tempName) {
     const auto name = entryName(tested);
-    if (!name || *name == tempListName) return;
+    if (!name) return;
     std::optional<host::DirectoryEntry> found;
-    missing_ = !listedFileExists(listing_, directory_, *name, found);
+    missing_ = upperCase(*name) == upperCase(tempName) ||
+               !listedFileExists(listing_, directory_, *name, found);
     if (!missing_) {
       listed_.add(*name, found);
     } else if (settings_.logMissed) {
@@ -103,7 +105,7 @@ Result<std::unique_ptr<FilesBbsWriter>, FileFailure> openList(Board& board,
 // file the list lacks, and under LOGSKIPPED the listed ones too. Each file of the area marks
 // the announcements that describe it as used.
 std::vector<host::DirectoryEntry> filesToReport(Board& board, const host::DirectoryListing& listing,
-                                       const ListedNames& listed) {
+                                                const ListedNames& listed) {
   std::vector<host::DirectoryEntry> reported;
   const bool announced = board.dscs.count() > 0 || board.tics.count() > 0;
   const auto visit = [&](const host::DirectoryEntry& file) {

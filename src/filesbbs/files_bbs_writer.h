@@ -48,6 +48,8 @@ class FilesBbsWriter {
   // byte after it following them. Then the list is opened for the entries.
   FileDone linesRead();
 
+  // The temporary list's name on disk, whether or not it was made.
+  std::string_view tempName() const { return file_.tempName; }
   // The line end of the list's style, for the entries.
   std::string_view lineEnd() const { return kavren::lineEnd(reading_.style()); }
   // Writes one whole entry in a single write, in front of the Ctrl-Z that ended the reading
