@@ -61,7 +61,7 @@ class FilesBbsCheck {
   FileDone read(FilesBbsWriter& list) {
     LineReader& reading = list.reading();
     while (const std::optional<std::string_view> start = reading.nextStart(Text::limit)) {
-      if (!check(*start)) return list.abandon(tooManyNames(directory_));
+      if (!check(*start, list.tempName())) return list.abandon(tooManyNames(directory_));
       FileDone decided = settings_.killMissed && missing_ ? list.drop() : list.keep();
       if (!decided) return decided;
     }
@@ -69,12 +69,14 @@ class FilesBbsCheck {
   }
 
  private:
-  // False when the name is one more than the listed names can hold.
-  bool check(std::string_view tested) {
+  // False when the name is one more than the listed names can hold. The temporary list, once
+  // made, is no file that the list names.
+  bool check(std::string_view tested, std::string_view tempName) {
     const auto name = entryName(tested);
-    if (!name || *name == tempListName) return true;
+    if (!name) return true;
     std::optional<host::DirectoryEntry> found;
-    missing_ = !listedFileExists(listing_, directory_, *name, found);
+    missing_ = upperCase(*name) == upperCase(tempName) ||
+               !listedFileExists(listing_, directory_, *name, found);
     if (missing_ && settings_.killMissed) ++dropped_;
     if (!missing_) return listed_.add(*name, found);
     if (settings_.logMissed) {

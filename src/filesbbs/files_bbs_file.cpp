@@ -8,6 +8,7 @@
 #include "base/path.h"
 #include "host/entries.h"
 #include "host/paths.h"
+#include "host/reading.h"
 
 namespace kavren {
 
@@ -69,6 +70,53 @@ std::optional<Text> wholePath(const std::string& host) {
   return Text(host);
 }
 
+// The first bytes of the file, up to `size`; none when it cannot be read.
+std::string firstBytes(const host::Directory& directory, const std::string& name,
+                       std::size_t size) {
+  Result<host::InputFile> opened = host::InputFile::open(directory, name);
+  if (!opened) return {};
+  std::string bytes(size, '\0');
+  Result<std::size_t> got =
+      opened->readAt(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), 0);
+  bytes.resize(got ? *got : 0);
+  return bytes;
+}
+
+// Whether the regular file under the temporary list's name is one that a killed run left beside
+// the list: it is empty or begins with the list's first line, the bytes that a rewrite or splice
+// copies first. Such an upload holds nothing at its start that the list lacks.
+bool leftByKilledRun(const FilesBbsFile& file) {
+  std::string standing = firstBytes(*file.directory, file.tempName, Text::limit);
+  if (const std::size_t lineEnd = standing.find('\n'); lineEnd != std::string::npos) {
+    standing.resize(lineEnd + 1);
+  }
+  return file.exists && standing == firstBytes(*file.directory, file.name, standing.size());
+}
+
+// Names the temporary list in the list's directory: the first of $KAVREN$.TMP and $KAVREN$.TM1
+// to $KAVREN$.TM9 under which no regular file stands, since that may be an upload, which a
+// rewrite must neither replace nor delete. `place` gives a name's path and its name on disk,
+// nothing where its path would be cut (alike for all, which have one length). No name on disk
+// when each is taken.
+template <typename Place>
+void nameTempList(FilesBbsFile& file, const Place& place) {
+  std::string name(tempListName);
+  for (const char last : std::string_view("P123456789")) {
+    name.back() = last;
+    std::optional<std::pair<Text, std::string>> placed = place(name);
+    if (!placed) {
+      file.tempName = name;  // for the failure that names its path whole
+      return;
+    }
+    file.tempNamed = std::move(placed->first);
+    file.tempName = std::move(placed->second);
+    if (host::entryKind(*file.directory, file.tempName) != host::EntryKind::regularFile) return;
+    file.tempLeftOver = leftByKilledRun(file);
+    if (file.tempLeftOver) return;
+  }
+  file.tempName.clear();
+}
+
 // The list that a link leads to, in another directory: a regular file named FILES.BBS directly
 // in one of the board's areas, named whole; any other file of an area would be taken for a list.
 FileDone placeLinked(FilesBbsFile& file, const AreaList& areas, const Text& directory,
@@ -86,8 +134,10 @@ FileDone placeLinked(FilesBbsFile& file, const AreaList& areas, const Text& dire
   if (upperCase(file.name).view() != filesBbsName) return file.failed(FileStep::linkToFile);
   file.linkedArea = linked->first;
   if (!wholePath(target)) return FileFailure{file.named, FileStep::tooLong, {}, target};
-  file.tempNamed = wholePath(targetDirectory + std::string(tempListName));
-  file.tempName = file.tempNamed ? diskName(*file.tempNamed) : std::string(tempListName);
+  nameTempList(file, [&](std::string_view name) {
+    const std::optional<Text> path = wholePath(targetDirectory + std::string(name));
+    return path ? std::optional(std::pair(*path, diskName(*path))) : std::nullopt;
+  });
   file.inArea = host::sameDirectory(directory, targetDirectory);
   return std::monostate{};
 }
@@ -122,8 +172,10 @@ Result<FilesBbsFile, FileFailure> findFilesBbs(const AreaList& areas, const host
   }
   file.directory = &area;
   file.name = place->name;
-  file.tempNamed = wholeFilePath(directory, tempListName);
-  file.tempName = file.tempNamed ? nameOnDisk(listing, *file.tempNamed) : std::string(tempListName);
+  nameTempList(file, [&](std::string_view name) {
+    const std::optional<Text> path = wholeFilePath(directory, name);
+    return path ? std::optional(std::pair(*path, nameOnDisk(listing, *path))) : std::nullopt;
+  });
   return file;
 }
 

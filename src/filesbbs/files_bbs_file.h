@@ -17,7 +17,8 @@
 namespace kavren {
 
 inline constexpr std::string_view filesBbsName = "FILES.BBS";
-// The rewrite's temporary list, beside the list.
+// The rewrite's temporary list, beside the list, or where a file holds that name, the first of
+// $KAVREN$.TM1 to $KAVREN$.TM9 that none holds.
 inline constexpr std::string_view tempListName = "$KAVREN$.TMP";
 
 // The area's list: as kavren names it, and the directory and the name on disk to read and
@@ -33,10 +34,11 @@ struct FilesBbsFile {
   const host::Directory* directory = nullptr;
   std::unique_ptr<host::Directory> linkedDirectory;  // the directory a link leads to
   std::string name;                                  // the list's name on disk in `directory`
-  std::string tempName;                              // the temporary list's
+  std::string tempName;  // the temporary list's; empty when a file stands under each of its names
   bool exists = false;
-  bool inArea = true;  // the file lies in the area's own directory
-  Text linkedArea;     // for a link, the area whose list it leads to
+  bool tempLeftOver = false;  // under tempName stands the temporary list of a killed run
+  bool inArea = true;         // the file lies in the area's own directory
+  Text linkedArea;            // for a link, the area whose list it leads to
 };
 
 // A file's path in the directory, when open, search and run take it whole: cut, it would name

@@ -8,6 +8,7 @@
 
 #include "host/paths.h"
 #include "host/runtime.h"
+#include "host/stop.h"
 
 namespace kavren {
 
@@ -23,6 +24,10 @@ constexpr std::uint64_t wholeFile = std::numeric_limits<std::uint64_t>::max();
 
 Result<std::unique_ptr<FilesBbsWriter>, FileFailure> FilesBbsWriter::open(
     FilesBbsFile file, host::DirectoryListing& listing, Shortfalls& shortfalls) {
+  // Gone before the area's files are entered, so that it gets no entry.
+  if (file.tempLeftOver && host::deleteFile(*file.directory, file.tempName) && file.inArea) {
+    listing.recordRemoved(file.tempName);
+  }
   if (!file.exists) {
     auto created = host::OutputFile::create(*file.directory, file.name);
     if (!created) return file.failed(FileStep::create, created.failure());
@@ -70,9 +75,11 @@ FileDone FilesBbsWriter::drop() {
 // from the list, each kept as a line after it is.
 FileDone FilesBbsWriter::beginRewrite() {
   if (!file_.tempNamed) return tempTooLong();
+  if (file_.tempName.empty()) return FileFailure{*file_.tempNamed, FileStep::create, {EEXIST}};
   auto created = host::OutputFile::create(*file_.directory, file_.tempName);
   if (!created) return FileFailure{*file_.tempNamed, FileStep::create, created.failure()};
   temp_ = std::move(*created);
+  tempRemoval_ = host::removeAtStop(file_.directory->hostPathOf(file_.tempName));
   tempRecorded_ = file_.inArea;
   if (tempRecorded_) listing_.recordCreated(file_.tempName);
   LineReader earlier(source_, reading_.line().start);
@@ -183,12 +190,14 @@ Done FilesBbsWriter::write(std::string_view entry) {
 // it; the rest follows them when they end. Not told to the listing, whose walk is under way.
 Done FilesBbsWriter::beginSplice() {
   if (!file_.tempNamed) return Failure{ENAMETOOLONG};
+  if (file_.tempName.empty()) return Failure{EEXIST};
   Result<host::InputFile> list = host::InputFile::open(*file_.directory, file_.name);
   if (!list) return list.failure();
   auto created = host::OutputFile::create(*file_.directory, file_.tempName);
   if (!created) return created.failure();
   source_ = std::move(*list);
   temp_ = std::move(*created);
+  tempRemoval_ = host::removeAtStop(file_.directory->hostPathOf(file_.tempName));
   if (Done copied = copyBytes(0, *endMark_); !copied) {
     removeTemp();
     return copied;
@@ -251,6 +260,7 @@ void FilesBbsWriter::removeTemp() {
 
 // The temporary list is gone, renamed or removed.
 void FilesBbsWriter::tempGone() {
+  tempRemoval_ = {};
   temp_.reset();
   if (tempRecorded_) listing_.recordRemoved(file_.tempName);
   tempRecorded_ = false;

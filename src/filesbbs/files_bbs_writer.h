@@ -19,6 +19,7 @@
 #include "host/directory_listing.h"
 #include "host/files.h"
 #include "host/reading.h"
+#include "host/stop.h"
 
 namespace kavren {
 
@@ -53,6 +54,8 @@ class FilesBbsWriter {
   // Ends the reading on a failure found outside the writer: a rewrite begun is undone.
   FileFailure abandon(FileFailure failure);
 
+  // The temporary list's name on disk, whether or not it was made.
+  std::string_view tempName() const { return file_.tempName; }
   // The line end of the list's style, for the entries.
   std::string_view lineEnd() const { return kavren::lineEnd(reading_.style()); }
   // Writes one whole entry in a single write, in front of the Ctrl-Z that ended the reading
@@ -89,6 +92,7 @@ class FilesBbsWriter {
   host::InputFile source_;  // the list as it stands, for reading and copying
   LineReader reading_;
   std::unique_ptr<host::OutputFile> temp_;  // while a rewrite is under way
+  host::RemovalAtStop tempRemoval_;         // a stop meanwhile deletes the temporary list
   bool tempRecorded_ = false;               // the listing was told of the temporary list
   // The kept lines' bytes of the list not copied to the temporary list yet.
   std::uint64_t pendingFrom_ = 0;

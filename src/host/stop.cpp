@@ -47,6 +47,7 @@ RemovalAtStop removeAtStop(std::function<void()> removal) {
 }
 
 RemovalAtStop removeAtStop(std::string hostPath) {
+  if (native::previewing()) return {};  // a preview made no file there
   return removeAtStop([path = std::move(hostPath)] { std::remove(path.c_str()); });
 }
 

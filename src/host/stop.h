@@ -26,7 +26,8 @@ class RemovalAtStop {
 
 // Registers `removal` to be made at a stop, after every removal registered later.
 [[nodiscard]] RemovalAtStop removeAtStop(std::function<void()> removal);
-// Registers the file at the host path to be deleted at a stop.
+// Registers the file at the host path to be deleted at a stop; in a preview, which makes no
+// file, nothing.
 [[nodiscard]] RemovalAtStop removeAtStop(std::string hostPath);
 
 }  // namespace kavren::host
