@@ -12,7 +12,7 @@ namespace kavren::host {
 
 // The largest file a command may write (larger writes fail, and the system ends the writer):
 // the run reads 64 KiB of a FILE_ID.DIZ, and a bomb of an archive must not fill the disk.
-inline constexpr std::uint64_t archiverFileSizeLimit = std::uint64_t{1} << 30;
+inline constexpr std::uint64_t archiverFileSizeLimit = std::uint64_t{64} << 20;
 
 // How a command that was started, or refused, ended.
 enum class CommandEnd {
