@@ -100,10 +100,17 @@ TEST_F(BoardListsTest, AreaLinesBecomeSortedDistinctExistingPaths) {
 
   EXPECT_EQ(areasOf(areas), (std::vector<std::string>{area("A"), area("B"), area("FILES/AREA"),
                                                       area("FILES/AREA1"), area("PLAIN.TXT")}));
+  // A missing area is named by its host path where the host resolves one (the existing part
+  // spelled as on disk), else as the area list names it (Windows).
+#ifdef _WIN32
+  const std::string missing = upperCase(root).str() + "\\MISSING";
+#else
+  const std::string missing = root + "/MISSING";
+#endif
   EXPECT_EQ(shortfalls.lines(),
             (std::vector<std::string>{"Error : area *" + area("A") + " not found, passed over",
                                       "Error : area X*" + area("B") + " not found, passed over",
-                                      "Error : area " + root + "/MISSING not found, passed over"}));
+                                      "Error : area " + missing + " not found, passed over"}));
 }
 
 // The system ends a path at a NUL: the area is found as what stands before it.

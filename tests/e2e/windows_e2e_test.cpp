@@ -68,13 +68,15 @@ const std::string extracted =
 // the read-only list of area2 ends the run.
 std::string screen(const std::string& area1, const std::string& area2,
                    const std::string& perCentFile, const std::string& error) {
-  return banner() + crlfLines({"Processing directory " + upperCase(area1).str(),
-                               "Deleting missing file 'GONE.ZIP'", "A%B.ZIP      : " + perCentFile,
-                               "A&B.ZIP      : Description extracted",
-                               "BAR.TXT      : Already in FILES.BBS, skipped",
-                               "FOO.ZIP      : Description extracted",
-                               "Processing directory " + upperCase(area2).str(),
-                               "Deleting missing file 'OLD.ZIP'", error});
+  return banner() +
+         crlfLines(
+             {"Processing directory " + upperCase(area1).str(), "Deleting missing file 'GONE.ZIP'",
+              "A%B.ZIP      : " + perCentFile, "A&B.ZIP      : Description extracted",
+              "BAR.TXT      : Already in FILES.BBS, skipped",
+              "FOO.ZIP      : Description extracted",
+              "Processing directory " + upperCase(area2).str(), "Deleting missing file 'OLD.ZIP'",
+              error,
+              testing::summaryLine({.areas = 1, .entries = 3, .dropped = 1, .passedOver = 1})});
 }
 
 std::string rewriteRefused(const std::string& list) {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -59,8 +60,11 @@ TEST_F(CleanupTest, YesDeletesEveryOrdinaryTicFile) {
   EXPECT_TRUE(exists(scratch / "tic/SUB.TIC"));
   // The one that stays is said, with the reason.
   ASSERT_EQ(shortfalls.lines().size(), 1u);
-  EXPECT_TRUE(shortfalls.lines()[0].starts_with("Error : " + readOnly + " cannot be deleted: "))
-      << shortfalls.lines()[0];
+  // Windows names it with its own separators.
+  std::string line = shortfalls.lines()[0];
+  std::replace(line.begin(), line.end(), '\\', '/');
+  std::replace(readOnly.begin(), readOnly.end(), '\\', '/');
+  EXPECT_TRUE(line.starts_with("Error : " + readOnly + " cannot be deleted: ")) << line;
 }
 
 TEST_F(CleanupTest, UsedDeletesTheTicFilesOfUsedRecords) {
