@@ -68,7 +68,7 @@ class OutputFile {
   static Result<std::unique_ptr<OutputFile>> created(const std::string& host,
                                                      const std::function<Result<int>()>& create);
   Done flushCopied();
-  void previewExisting();
+  void previewExisting(const std::string& host);
 
   int fd_;  // -1 in a preview of a file not yet there, and once closed
   std::uint64_t size_;

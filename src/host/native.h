@@ -85,6 +85,8 @@ struct FileIdentity {
   auto operator<=>(const FileIdentity&) const = default;
 };
 std::optional<FileIdentity> fileIdentity(int fd);
+// How many names (hard links) the file has; 0 when that cannot be told.
+std::uint64_t nameCount(int fd);
 
 // In a preview, what a file written to would hold: its first `kept` bytes as they stand, then
 // `tail`, so that a later read of it sees what the run would have left there.
@@ -95,7 +97,8 @@ struct PreviewedBytes {
 // The bytes previewed for the file open as `fd`; none outside a preview or when it was not
 // written to.
 const PreviewedBytes* previewedBytes(int fd);
-// In a preview, replaceFile's part: the bytes previewed for the replacement become the target's.
+// In a preview, replaceFile's part: the bytes previewed for the replacement become the target's,
+// unless another name of the target would keep its old bytes.
 void previewReplacement(const Directory& directory, std::string_view replacement,
                         std::string_view target);
 

@@ -78,9 +78,17 @@ void previewReplacement(const Directory& directory, std::string_view replacement
   if (written.empty()) return;
   Result<int> fd = openInDirectory(directory, target);
   if (!fd) return;
-  const std::optional<FileIdentity> identity = fileIdentity(*fd);
+  // A file of one name is reached after the rename only through that name; one of more keeps
+  // its old bytes for the others, and the name its new ones.
+  const std::optional<FileIdentity> identity =
+      nameCount(*fd) == 1 ? fileIdentity(*fd) : std::nullopt;
   static_cast<void>(closeFile(*fd));  // only read: a close loses nothing
-  if (identity) previewedFiles[*identity] = std::move(written.mapped());
+  if (identity) {
+    previewedFiles[*identity] = std::move(written.mapped());
+  } else {
+    previewedNew.insert_or_assign(joinHost(directory.hostPath(), target),
+                                  std::move(written.mapped()));
+  }
 }
 
 }  // namespace native
@@ -121,12 +129,18 @@ Result<std::unique_ptr<OutputFile>> OutputFile::append(const Directory& director
   Result<std::uint64_t> size = native::fileSize(*fd);
   if (!size) return size.failure();
   file->size_ = *size;
-  if (preview) file->previewExisting();
+  if (preview) file->previewExisting(native::joinHost(directory.hostPath(), name));
   return file;
 }
 
-// The file's previewed bytes, begun as the bytes on disk where nothing was written to it yet.
-void OutputFile::previewExisting() {
+// The file's previewed bytes: those its name took from a replacement, else the file's, begun as
+// the bytes on disk where nothing was written to it yet.
+void OutputFile::previewExisting(const std::string& host) {
+  if (const auto replaced = previewedNew.find(host); replaced != previewedNew.end()) {
+    previewed_ = &replaced->second;
+    size_ = previewed_->tail.size();
+    return;
+  }
   const std::optional<native::FileIdentity> identity = native::fileIdentity(fd_);
   if (!identity) return;
   previewed_ =

@@ -15,11 +15,14 @@ namespace {
 
 using testing::writeFile;
 
+// How a2 reaches a1's list.
+enum class Reach { listLink, areaLink, hardLink };
+
 struct LinkedBoard {
   const char* title;
   const char* settings;
   const char* list;  // a1's FILES.BBS
-  bool areaLinked;   // a2 is a link to a1 itself, not only its FILES.BBS
+  Reach reach;
 };
 
 class PreviewLinkE2e : public ::testing::TestWithParam<std::string> {
@@ -37,21 +40,30 @@ void prepare(const testing::ScratchBoard& board, const LinkedBoard& c) {
   writeFile(board.area("a1") + "/NEW.ZIP", "");
   writeFile(board.area("a1") + "/KEPT.ZIP", "");
   writeFile(board.area("a1") + "/FILES.BBS", c.list);
-  if (c.areaLinked) {
+  if (c.reach == Reach::areaLink) {
     std::filesystem::remove_all(board.area("a2"));
     std::filesystem::create_directory_symlink("a1", board.area("a2"));
+    return;
+  }
+  writeFile(board.area("a2") + "/NEW.ZIP", "");
+  writeFile(board.area("a2") + "/KEPT.ZIP", "");
+  if (c.reach == Reach::hardLink) {
+    // The run's rewrite of a1's list leaves a2 the old bytes under its own name.
+    std::filesystem::create_hard_link(board.area("a1") + "/FILES.BBS",
+                                      board.area("a2") + "/FILES.BBS");
   } else {
-    writeFile(board.area("a2") + "/NEW.ZIP", "");
-    writeFile(board.area("a2") + "/KEPT.ZIP", "");
     std::filesystem::create_symlink("../a1/FILES.BBS", board.area("a2") + "/FILES.BBS");
   }
 }
 
 TEST_P(PreviewLinkE2e, PreviewReadsWhatTheRunWouldHaveWritten) {
   const std::vector<LinkedBoard> cases = {
-      {"AppendedEntry", "", "", false},
-      {"AppendedAfterListedOne", "", "KEPT.ZIP     kept\r\n", false},
-      {"DroppedEntry", "KILLMISSED Yes\r\n", "KEPT.ZIP     kept\r\nGONE.ZIP     gone\r\n", true},
+      {"AppendedEntry", "", "", Reach::listLink},
+      {"AppendedAfterListedOne", "", "KEPT.ZIP     kept\r\n", Reach::listLink},
+      {"DroppedEntry", "KILLMISSED Yes\r\n", "KEPT.ZIP     kept\r\nGONE.ZIP     gone\r\n",
+       Reach::areaLink},
+      {"DroppedEntryOfAnotherName", "KILLMISSED Yes\r\n",
+       "KEPT.ZIP     kept\r\nGONE.ZIP     gone\r\n", Reach::hardLink},
   };
   for (const LinkedBoard& c : cases) {
     SCOPED_TRACE(c.title);

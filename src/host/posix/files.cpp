@@ -166,6 +166,11 @@ std::optional<FileIdentity> fileIdentity(int fd) {
                       static_cast<std::uint64_t>(status.st_ino)};
 }
 
+std::uint64_t nameCount(int fd) {
+  struct stat status;
+  return fstat(fd, &status) == 0 ? static_cast<std::uint64_t>(status.st_nlink) : 0;
+}
+
 Result<std::size_t> readAt(int fd, unsigned char* buffer, std::size_t size, std::uint64_t offset) {
   const ssize_t got =
       retryInterrupted([&] { return pread(fd, buffer, size, static_cast<off_t>(offset)); });

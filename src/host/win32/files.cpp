@@ -182,6 +182,12 @@ std::optional<FileIdentity> fileIdentity(int fd) {
       (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
 }
 
+std::uint64_t nameCount(int fd) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (GetFileInformationByHandle(win32::handleOf(fd), &information) == 0) return 0;
+  return information.nNumberOfLinks;
+}
+
 Result<std::size_t> readAt(int fd, unsigned char* buffer, std::size_t size, std::uint64_t offset) {
   OVERLAPPED position = at(offset);
   DWORD got = 0;
