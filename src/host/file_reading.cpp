@@ -1,6 +1,7 @@
 // Reading files over the host's reads: the byte stream under the token reader, and input files
 // read at offsets.
 
+#include <algorithm>
 #include <cerrno>
 
 #include "host/native.h"
@@ -14,6 +15,21 @@ void closeOpen(int& fd) {
   if (fd < 0) return;
   static_cast<void>(native::closeFile(fd));  // only read: a close loses nothing
   fd = -1;
+}
+
+// A read of a file written to in a preview: of its bytes on disk as far as they are kept, then
+// of the bytes the run would have added.
+Result<std::size_t> readPreviewed(int fd, const native::PreviewedBytes& previewed,
+                                  unsigned char* buffer, std::size_t size, std::uint64_t offset) {
+  if (offset < previewed.kept) {
+    return native::readAt(fd, buffer, std::min<std::uint64_t>(size, previewed.kept - offset),
+                          offset);
+  }
+  const std::uint64_t from = offset - previewed.kept;
+  if (from >= previewed.tail.size()) return 0;
+  const std::size_t count = std::min<std::uint64_t>(size, previewed.tail.size() - from);
+  std::copy_n(previewed.tail.data() + from, count, reinterpret_cast<char*>(buffer));
+  return count;
 }
 
 }  // namespace
@@ -71,6 +87,9 @@ Result<std::size_t> InputFile::readAt(unsigned char* buffer, std::size_t size,
                                       std::uint64_t offset) const {
   if (fd_ < 0) return Failure{EBADF};
   native::checkInterrupt();
+  if (const native::PreviewedBytes* previewed = native::previewedBytes(fd_)) {
+    return readPreviewed(fd_, *previewed, buffer, size, offset);
+  }
   return native::readAt(fd_, buffer, size, offset);
 }
 

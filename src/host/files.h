@@ -13,6 +13,10 @@
 
 namespace kavren::host {
 
+namespace native {
+struct PreviewedBytes;
+}  // namespace native
+
 // From now on no file is created, written, emptied, replaced or deleted: each operation below
 // checks what it would check and succeeds or fails as it would, but changes nothing (the
 // preview of --dry-run).
@@ -64,11 +68,13 @@ class OutputFile {
   static Result<std::unique_ptr<OutputFile>> created(const std::string& host,
                                                      const std::function<Result<int>()>& create);
   Done flushCopied();
+  void previewExisting(const std::string& host);
 
   int fd_;  // -1 in a preview of a file not yet there, and once closed
   std::uint64_t size_;
   Done copied_ = done();  // the first failure of the copied bytes' writes
   std::string copyBuffer_;
+  native::PreviewedBytes* previewed_ = nullptr;  // in a preview, what the file would hold
 };
 
 // Replaces `target` in the directory by `replacement`, both by their names on disk, in one

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,31 @@ Done closeFile(int fd);
 bool previewing();
 // Whether createFile would succeed, without creating or emptying anything.
 Done mayCreate(const std::string& hostPath);
+
+// What a file is, whichever name or link reaches it: its device and inode (on Windows its
+// volume and file index).
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  auto operator<=>(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> fileIdentity(int fd);
+// How many names (hard links) the file has; 0 when that cannot be told.
+std::uint64_t nameCount(int fd);
+
+// In a preview, what a file written to would hold: its first `kept` bytes as they stand, then
+// `tail`, so that a later read of it sees what the run would have left there.
+struct PreviewedBytes {
+  std::uint64_t kept = 0;
+  std::string tail;
+};
+// The bytes previewed for the file open as `fd`; none outside a preview or when it was not
+// written to.
+const PreviewedBytes* previewedBytes(int fd);
+// In a preview, replaceFile's part: the bytes previewed for the replacement become the target's,
+// unless another name of the target would keep its old bytes.
+void previewReplacement(const Directory& directory, std::string_view replacement,
+                        std::string_view target);
 
 // The primitives under OutputFile. Both opens refuse a read-only file (EACCES) and a directory
 // (EISDIR) and follow no link at the path. createFile removes what stands at the path (a file

@@ -159,6 +159,18 @@ Result<std::uint64_t> fileSize(int fd) {
   return static_cast<std::uint64_t>(status.st_size);
 }
 
+std::optional<FileIdentity> fileIdentity(int fd) {
+  struct stat status;
+  if (fstat(fd, &status) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                      static_cast<std::uint64_t>(status.st_ino)};
+}
+
+std::uint64_t nameCount(int fd) {
+  struct stat status;
+  return fstat(fd, &status) == 0 ? static_cast<std::uint64_t>(status.st_nlink) : 0;
+}
+
 Result<std::size_t> readAt(int fd, unsigned char* buffer, std::size_t size, std::uint64_t offset) {
   const ssize_t got =
       retryInterrupted([&] { return pread(fd, buffer, size, static_cast<off_t>(offset)); });
@@ -206,8 +218,10 @@ Done deleteFile(const Directory& directory, std::string_view name) {
 Done replaceFile(const Directory& directory, std::string_view replacement,
                  std::string_view target) {
   if (directory.hostPath().empty()) return Failure{ENOENT};
-  return replaceAt(native::inDirectory(directory, replacement),
-                   native::inDirectory(directory, target));
+  Done replaced = replaceAt(native::inDirectory(directory, replacement),
+                            native::inDirectory(directory, target));
+  if (replaced && native::previewing()) native::previewReplacement(directory, replacement, target);
+  return replaced;
 }
 
 Done syncDirectory(const Directory& directory) {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <limits>
+#include <optional>
 
 #include "host/files.h"
 #include "host/native.h"
@@ -173,6 +174,20 @@ Result<std::uint64_t> fileSize(int fd) {
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+std::optional<FileIdentity> fileIdentity(int fd) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (GetFileInformationByHandle(win32::handleOf(fd), &information) == 0) return std::nullopt;
+  return FileIdentity{
+      information.dwVolumeSerialNumber,
+      (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+}
+
+std::uint64_t nameCount(int fd) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (GetFileInformationByHandle(win32::handleOf(fd), &information) == 0) return 0;
+  return information.nNumberOfLinks;
+}
+
 Result<std::size_t> readAt(int fd, unsigned char* buffer, std::size_t size, std::uint64_t offset) {
   OVERLAPPED position = at(offset);
   DWORD got = 0;
@@ -227,7 +242,10 @@ Done replaceFile(const Directory& directory, std::string_view replacement,
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if (Done allowed = writable(attributes); !allowed) return allowed;
   }
-  if (native::previewing()) return done();
+  if (native::previewing()) {
+    native::previewReplacement(directory, replacement, target);
+    return done();
+  }
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     constexpr DWORD settable = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
                                FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
