@@ -335,12 +335,22 @@ Reading readWithin(int fd, const Request& request) {
   }
 }
 
+// Closes every descriptor from `first` on: in one call where the C library has it, else one by
+// one (macOS has no closefrom).
+void closeFrom(int first) {
+#if defined(__GLIBC__) || defined(__FreeBSD__) || defined(__OpenBSD__) || defined(__NetBSD__)
+  closefrom(first);
+#else
+  for (long fd = first, last = sysconf(_SC_OPEN_MAX); fd < last; ++fd) close(static_cast<int>(fd));
+#endif
+}
+
 // The reader process. Of the run's descriptors it keeps the socket alone: an area's lock must
 // not stay open in it, nor the run's output for whoever waits for its end.
 [[noreturn]] void serve(int socket) {
   constexpr int kept = 3;
   if (socket != kept) dup2(socket, kept);
-  closefrom(kept + 1);
+  closeFrom(kept + 1);
   const int nothing = open("/dev/null", O_RDWR);
   for (int standard = 0; standard < kept; ++standard) dup2(nothing, standard);
   close(nothing);
