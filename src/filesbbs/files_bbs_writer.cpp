@@ -75,11 +75,9 @@ FileDone FilesBbsWriter::drop() {
 // from the list, each kept as a line after it is.
 FileDone FilesBbsWriter::beginRewrite() {
   if (!file_.tempNamed) return tempTooLong();
-  if (file_.tempName.empty()) return FileFailure{*file_.tempNamed, FileStep::create, {EEXIST}};
-  auto created = host::OutputFile::create(*file_.directory, file_.tempName);
-  if (!created) return FileFailure{*file_.tempNamed, FileStep::create, created.failure()};
-  temp_ = std::move(*created);
-  tempRemoval_ = host::removeAtStop(file_.directory->hostPathOf(file_.tempName));
+  if (Done made = createTemp(); !made) {
+    return FileFailure{*file_.tempNamed, FileStep::create, made.failure()};
+  }
   tempRecorded_ = file_.inArea;
   if (tempRecorded_) listing_.recordCreated(file_.tempName);
   LineReader earlier(source_, reading_.line().start);
@@ -91,6 +89,17 @@ FileDone FilesBbsWriter::beginRewrite() {
   if (read) read = earlier.status();
   if (!read) return readFailed(read.failure());
   return std::monostate{};
+}
+
+// Creates the temporary list, which a stop by a signal then removes; EEXIST when uploads stand
+// under every one of its names.
+Done FilesBbsWriter::createTemp() {
+  if (file_.tempName.empty()) return Failure{EEXIST};
+  auto created = host::OutputFile::create(*file_.directory, file_.tempName);
+  if (!created) return created.failure();
+  temp_ = std::move(*created);
+  tempRemoval_ = host::removeAtStop(file_.directory->hostPathOf(file_.tempName));
+  return done();
 }
 
 // A kept line, for the temporary list: its bytes as the list holds them where its line end is
@@ -190,14 +199,10 @@ Done FilesBbsWriter::write(std::string_view entry) {
 // it; the rest follows them when they end. Not told to the listing, whose walk is under way.
 Done FilesBbsWriter::beginSplice() {
   if (!file_.tempNamed) return Failure{ENAMETOOLONG};
-  if (file_.tempName.empty()) return Failure{EEXIST};
   Result<host::InputFile> list = host::InputFile::open(*file_.directory, file_.name);
   if (!list) return list.failure();
-  auto created = host::OutputFile::create(*file_.directory, file_.tempName);
-  if (!created) return created.failure();
+  if (Done made = createTemp(); !made) return made;
   source_ = std::move(*list);
-  temp_ = std::move(*created);
-  tempRemoval_ = host::removeAtStop(file_.directory->hostPathOf(file_.tempName));
   if (Done copied = copyBytes(0, *endMark_); !copied) {
     removeTemp();
     return copied;

@@ -74,6 +74,7 @@ class FilesBbsWriter {
                  std::unique_ptr<host::OutputFile> created, host::DirectoryListing& listing,
                  Shortfalls& shortfalls);
   FileDone beginRewrite();
+  Done createTemp();
   FileFailure tempTooLong() const;
   Done keepLine(const LinePlace& line);
   Done copyPending();
