@@ -1,15 +1,13 @@
 // A run that waits more than a second for an area that another run holds says so, once.
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "host/locks.h"
+#include "support/lock_holder.h"
 #include "support/scratch.h"
 #include "support/scratch_board.h"
 
@@ -29,15 +27,14 @@ TEST_P(LockWaitE2e, WaitOfMoreThanASecondIsToldOnce) {
   board.writeArchivers("");
   board.writeSettings("");
   writeFile(board.area("area1") + "/NEW.TXT", "");
-  // Held as another run holds it.
-  const int area = open(board.area("area1").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(area, 0);
-  ASSERT_EQ(flock(area, LOCK_EX), 0);
+  testing::LockHolder other(board.area("area1"));  // as another run holds it
+  ASSERT_TRUE(other.ok());
 
   const int run = board.launch({}, board.path("out"));
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  close(area);
+  other.release();
   EXPECT_EQ(testing::finish(run), 0);
+  EXPECT_FALSE(testing::exists(board.area("area1") + "/" + std::string(host::lockFileName)));
 
   const std::string waiting =
       "Waiting for another run to finish with " +

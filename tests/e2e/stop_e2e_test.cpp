@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/locks.h"
 #include "support/scratch.h"
 #include "support/scratch_board.h"
 
@@ -68,6 +69,7 @@ TEST_P(StopE2e, ASignalEndsTheArchiverAndLeavesNothing) {
     const std::string line = "Stopped by signal " + std::to_string(c.signal);
     EXPECT_EQ(readFile(output).find(line) != std::string::npos, c.said) << readFile(output);
     EXPECT_EQ(privateDirectories(), 0);
+    EXPECT_FALSE(exists(board.path("start/AREA/" + std::string(host::lockFileName))));
     EXPECT_NE(killpg(std::stoi(group), 0), 0) << "archiver left running";
   }
 }

@@ -1,7 +1,5 @@
 // kavren-dos ends at Ctrl-C also while it waits for a directory that another run holds.
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +11,7 @@
 
 #include "host/locks.h"
 #include "host/runtime.h"
+#include "support/lock_holder.h"
 #include "support/scratch.h"
 
 namespace kavren::host {
@@ -20,8 +19,8 @@ namespace {
 
 TEST(DosDirectoryLock, CtrlCEndsTheWait) {
   testing::ScratchDir dir;
-  const int holder = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
-  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  const testing::LockHolder other(dir.path());
+  ASSERT_TRUE(other.ok());
   EXPECT_EXIT(
       {
         alarm(5);
@@ -34,7 +33,6 @@ TEST(DosDirectoryLock, CtrlCEndsTheWait) {
         std::_Exit(0);
       },
       ::testing::ExitedWithCode(255), "");
-  close(holder);
 }
 
 }  // namespace

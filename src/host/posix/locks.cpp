@@ -1,7 +1,9 @@
-// Advisory directory locks: flock on the directory itself, so that no lock file appears in an
-// area, and the lock goes with the process however it ends.
+// Directory locks: a record lock on a hidden lock file in the directory. A write lock needs the
+// file open for writing, and the file is its creator's alone (mode 0600) in a directory only
+// writers can add to, so a user who cannot write the area can neither hold it up nor read-lock
+// it. The file goes when the lock does, and the lock with the process however it ends.
 
-#include <sys/file.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,56 +18,106 @@
 #include "host/native.h"
 #include "host/posix/posix_host.h"
 #include "host/runtime.h"
+#include "host/stop.h"
 
 namespace kavren::host {
 
 namespace {
 
-// The descriptors of the directories this run holds: a second flock on one of them would wait
-// for the run itself.
+// The directories this run holds: a record lock of the same file again would not wait, and its
+// release would drop the first.
 std::vector<int> held;
 
-bool sameDirectory(int fd, const struct stat& status) {
-  struct stat other;
-  return fstat(fd, &other) == 0 && other.st_dev == status.st_dev && other.st_ino == status.st_ino;
+bool sameFile(const struct stat& one, const struct stat& other) {
+  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
 // Asked of the system only while the run holds a directory (one whose status cannot be taken
 // counts as held: it goes unlocked).
-bool alreadyHeld(int fd) {
+bool alreadyHeld(int directory) {
   if (held.empty()) return false;
   struct stat status;
-  return fstat(fd, &status) != 0 ||
-         std::ranges::any_of(held, [&](int other) { return sameDirectory(other, status); });
+  if (fstat(directory, &status) != 0) return true;
+  return std::ranges::any_of(held, [&](int other) {
+    struct stat otherStatus;
+    return fstat(other, &otherStatus) == 0 && sameFile(otherStatus, status);
+  });
 }
 
 enum class Locking {
   locked,
-  unlockable,  // the file system takes no lock: the directory is used unlocked
+  unlockable,  // no lock file can be had or locked: the directory is used unlocked
   taken,       // another holder kept it for all the wait
 };
 
+// The lock file, opened without following a link or waiting on a FIFO; -1 when it cannot be
+// had, also when it is no regular file. A preview makes no file: it only waits for a run that
+// holds one.
+int openLockFile(int directory) {
+  const int flags = native::previewing() ? O_RDONLY : O_RDWR | O_CREAT;
+  const int fd = native::retryInterrupted([&] {
+    return openat(directory, lockFileName.data(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                  0600);
+  });
+  struct stat status;
+  if (fd >= 0 && (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Whether the lock file open as `fd` still stands under its name: a holder removes it before it
+// lets go, and a lock of the removed file keeps out no one.
+bool stillNamed(int directory, int fd) {
+  struct stat opened;
+  struct stat named;
+  return fstat(fd, &opened) == 0 &&
+         fstatat(directory, lockFileName.data(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         sameFile(opened, named);
+}
+
 // Waits in short steps rather than in one blocking call, which Ctrl-C would not end, until the
-// lock is free or `patience` seconds have gone by with another holding it. A wait of more than
-// a second is told once, so that a run that seems to hang says why.
-Locking lockExclusively(int fd, std::string_view directory, std::uint32_t patience) {
+// lock file is locked or `patience` seconds have gone by with another holding it. A wait of more
+// than a second is told once, so that a run that seems to hang says why.
+Locking lockFile(int directory, std::string_view name, std::uint32_t patience, int& fd) {
   constexpr timespec pause{0, 10'000'000};
   const auto start = std::chrono::steady_clock::now();
   const auto deadline = start + std::chrono::seconds(patience);
   bool told = false;
-  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno != EWOULDBLOCK && errno != EINTR) return Locking::unlockable;
-    native::checkInterrupt();
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= deadline) return Locking::taken;
-    if (!told && now - start > std::chrono::seconds(1)) {
-      writeLine("Waiting for another run to finish with " + std::string(directory));
-      flushOutput();
-      told = true;
+  struct flock request {};
+  request.l_type = native::previewing() ? F_RDLCK : F_WRLCK;
+  request.l_whence = SEEK_SET;
+  for (;;) {
+    fd = openLockFile(directory);
+    if (fd < 0) return Locking::unlockable;
+    while (fcntl(fd, F_SETLK, &request) != 0) {
+      if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
+        close(fd);
+        return Locking::unlockable;
+      }
+      native::checkInterrupt();
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= deadline) {
+        close(fd);
+        return Locking::taken;
+      }
+      if (!told && now - start > std::chrono::seconds(1)) {
+        writeLine("Waiting for another run to finish with " + std::string(name));
+        flushOutput();
+        told = true;
+      }
+      nanosleep(&pause, nullptr);
     }
-    nanosleep(&pause, nullptr);
+    if (stillNamed(directory, fd)) return Locking::locked;
+    close(fd);
   }
-  return Locking::locked;
+}
+
+// The holder's part of the release: the lock file goes while it is still locked, so that no
+// run takes a lock of a file that is about to go.
+void removeLockFile(int directory) {
+  if (!native::previewing()) unlinkat(directory, lockFileName.data(), 0);
 }
 
 }  // namespace
@@ -73,24 +125,25 @@ Locking lockExclusively(int fd, std::string_view directory, std::uint32_t patien
 Result<std::unique_ptr<DirectoryLock>> DirectoryLock::take(std::string_view directory,
                                                            std::uint32_t patience) {
   std::unique_ptr<DirectoryLock> lock(new DirectoryLock(directory));
-  const auto fd = static_cast<int>(lock->directory_.handle());
-  // Whoever may read a directory may flock it: a run takes the lock only where it may write,
-  // so that a run that cannot change the area holds up none that can.
-  if (fd < 0 || access(lock->directory_.hostPath().c_str(), W_OK) != 0 || alreadyHeld(fd)) {
-    return lock;
-  }
-  const Locking locking = lockExclusively(fd, directory, patience);
+  const auto at = static_cast<int>(lock->directory_.handle());
+  if (at < 0 || alreadyHeld(at)) return lock;
+  int fd = -1;
+  const Locking locking = lockFile(at, directory, patience, fd);
   if (locking == Locking::taken) return Failure{EWOULDBLOCK};
   if (locking == Locking::locked) {
     lock->held_ = fd;
-    held.push_back(fd);
+    lock->removal_ = removeAtStop([at] { removeLockFile(at); });
+    held.push_back(at);
   }
   return lock;
 }
 
-// The lock goes when the directory's descriptor is closed.
 DirectoryLock::~DirectoryLock() {
-  std::erase(held, held_);
+  if (held_ < 0) return;
+  const auto at = static_cast<int>(directory_.handle());
+  removeLockFile(at);
+  close(static_cast<int>(held_));
+  std::erase(held, at);
 }
 
 }  // namespace kavren::host
