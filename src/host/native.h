@@ -14,6 +14,7 @@
 #include "base/result.h"
 #include "host/directory.h"
 #include "host/directory_listing.h"
+#include "host/process.h"
 #include "host/reading.h"
 
 namespace kavren::host::native {
@@ -27,6 +28,10 @@ void checkInterrupt();
 void stopBySignal(int signal, int interrupt);
 // Writes out what standard output holds.
 void flushOutput();
+// runCommand's host part: starts the interpreter at its host path with the argument text, as
+// runCommand describes it, and waits for it.
+Result<CommandRun> runInterpreter(const std::string& program, std::string_view argumentText,
+                                  const CommandPlace& place);
 // Sets standard output to go out line by line (to a terminal) or in large writes, and to be
 // written out at exit.
 void startOutput(bool toTerminal);

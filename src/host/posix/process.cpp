@@ -21,9 +21,7 @@
 #include <sstream>
 #include <vector>
 
-#include "host/build.h"
 #include "host/native.h"
-#include "host/paths.h"
 #include "host/posix/posix_host.h"
 #include "host/process.h"
 #include "host/runtime.h"
@@ -186,15 +184,14 @@ int spawnLimited(pid_t& child, const std::string& program,
 
 }  // namespace
 
-Result<CommandRun> runCommand(std::string_view interpreter, std::string_view argumentText,
-                              const CommandPlace& place) {
-  native::flushOutput();
-  if (argumentText.size() > build::commandTextLimit()) return CommandRun{CommandEnd::tooLong};
-  std::string program = interpreter.empty() ? std::string() : hostPath(interpreter);
-  if (program.empty()) return Failure{ENOENT};
+namespace native {
+
+Result<CommandRun> runInterpreter(const std::string& program, std::string_view argumentText,
+                                  const CommandPlace& place) {
+  std::string programPath = program;
   std::string command = shellCommand(argumentText);
   std::string option = "-c";
-  char* argv[] = {program.data(), option.data(), command.data(), nullptr};
+  char* argv[] = {programPath.data(), option.data(), command.data(), nullptr};
   const std::string directory(place.directory);
 
   posix_spawn_file_actions_t actions;
@@ -225,10 +222,11 @@ Result<CommandRun> runCommand(std::string_view interpreter, std::string_view arg
   const CommandRun end = awaitEnd(child, place.timeLimit);
   takeInOrphans(false);
   // The archiver wrote files, and may have set a directory's time back as it did.
-  native::forgetDirectoryNames();
-  native::checkInterrupt();
+  forgetDirectoryNames();
   return end;
 }
+
+}  // namespace native
 
 bool commandNotFound(int exitStatus) {
   return exitStatus == 126 || exitStatus == 127;

@@ -2,9 +2,7 @@
 // DOS-style argument text as it stands, " /c COMMAND > nul".
 
 #include "host/process.h"
-#include "host/build.h"
 #include "host/native.h"
-#include "host/paths.h"
 #include "host/runtime.h"
 #include "host/win32/win32_host.h"
 
@@ -34,12 +32,10 @@ HANDLE inheritable(DWORD stream) {
 
 }  // namespace
 
-Result<CommandRun> runCommand(std::string_view interpreter, std::string_view argumentText,
-                              const CommandPlace& place) {
-  native::flushOutput();
-  if (argumentText.size() > build::commandTextLimit()) return CommandRun{CommandEnd::tooLong};
-  std::string program = interpreter.empty() ? std::string() : hostPath(interpreter);
-  if (program.empty()) return Failure{ENOENT};
+namespace native {
+
+Result<CommandRun> runInterpreter(const std::string& program, std::string_view argumentText,
+                                  const CommandPlace& place) {
   std::string commandLine = commandLineOf(program, argumentText);
   const std::string directory(place.directory);
 
@@ -80,10 +76,11 @@ Result<CommandRun> runCommand(std::string_view interpreter, std::string_view arg
   GetExitCodeProcess(child.hProcess, &exitCode);
   CloseHandle(child.hThread);
   CloseHandle(child.hProcess);
-  native::checkInterrupt();
   return CommandRun{timedOut ? CommandEnd::timedOut : CommandEnd::finished,
                     static_cast<int>(exitCode)};
 }
+
+}  // namespace native
 
 bool commandNotFound(int exitStatus) {
   return exitStatus == 9009;
