@@ -30,15 +30,15 @@ bool startsC1Control(std::string_view text, std::size_t at) {
 }
 
 // Names and descriptions come from outside: a control character in one must not reach the
-// sysop's terminal or log, where an escape sequence could rewrite what the screen shows.
-void appendShown(std::string_view text) {
+// sysop's terminal, log or mail, where an escape sequence could rewrite what the screen shows.
+void appendShown(std::string& to, std::string_view text) {
   for (std::size_t at = 0; at < text.size(); ++at) {
     const auto byte = static_cast<unsigned char>(text[at]);
     if (startsC1Control(text, at)) {
-      output.push_back('?');
+      to.push_back('?');
       ++at;
     } else {
-      output.push_back(byte < ' ' || byte == 127 ? '?' : text[at]);
+      to.push_back(byte < ' ' || byte == 127 ? '?' : text[at]);
     }
   }
 }
@@ -51,7 +51,7 @@ constexpr std::string_view infoPriority = "<6>";
 void queueOutput(std::string_view text, std::string_view end) {
   native::checkInterrupt();
   if (atLineStart && streams.outputJournal) output.append(infoPriority);
-  appendShown(text);
+  appendShown(output, text);
   output.append(end);
   atLineStart = !end.empty();
   if (outputToTerminal || output.size() >= outputChunk) native::flushOutput();
@@ -98,8 +98,9 @@ void flushOutput() {
 
 void writeErrorStream(std::string_view line) {
   native::flushOutput();
-  const std::string_view priority = streams.errorJournal ? errorPriority : std::string_view();
-  native::writeAll(2, std::string(priority) + std::string(line) + "\n");
+  std::string shown(streams.errorJournal ? errorPriority : std::string_view());
+  appendShown(shown, line);
+  native::writeAll(2, shown + "\n");
 }
 
 void writeErrorLine(std::string_view line) {

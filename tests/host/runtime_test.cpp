@@ -108,9 +108,9 @@ TEST(StandardOutput, LinesEndWithCrLfAndReachTheEndOfTheRun) {
       ::testing::ExitedWithCode(0), "^first\r\nrest$");
 }
 
-// A control character in a name reaches the screen as a question mark, also one encoded in
-// UTF-8 (C2 9B is the one-character start of a terminal's control sequence); a lone byte of
-// 80 to 9F is a letter of the DOS code pages and stays.
+// A control character in a name reaches the screen as a question mark, on either stream, also one
+// encoded in UTF-8 (C2 9B is the one-character start of a terminal's control sequence); a lone byte
+// of 80 to 9F is a letter of the DOS code pages and stays.
 TEST(StandardOutput, ControlCharactersShownAsQuestionMarks) {
   struct Case {
     std::string text;
@@ -130,6 +130,9 @@ TEST(StandardOutput, ControlCharactersShownAsQuestionMarks) {
     writeLine(c.text);
     native::flushOutput();
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.shown + "\r\n") << c.text;
+    ::testing::internal::CaptureStderr();
+    writeErrorStream(c.text);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.shown + "\n") << c.text;
   }
 }
 
