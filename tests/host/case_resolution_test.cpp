@@ -75,6 +75,22 @@ TEST(CaseResolution, SpellingIsAsWrittenElseTheFirstInByteOrder) {
   }
 }
 
+// A directory unchanged for long is read once for the names resolved in it; a change to it
+// shows in its status, even one that leaves its time stamp long past, and it is read again.
+TEST(CaseResolution, DirectoryChangedLongAgoIsReadAgain) {
+  ScratchDir dir;
+  const std::string area = dir / "area";
+  writeFile(area + "/Foo.txt", "");
+  writeFile(area + "/Bar.txt", "");
+  setTime(area, 1000000000);
+  EXPECT_EQ(hostPath(dir / "AREA/FOO.TXT"), area + "/Foo.txt");
+  EXPECT_EQ(hostPath(dir / "AREA/BAR.TXT"), area + "/Bar.txt");
+
+  ASSERT_EQ(std::rename((area + "/Foo.txt").c_str(), (area + "/fOO.txt").c_str()), 0);
+  setTime(area, 1000000000);
+  EXPECT_EQ(hostPath(dir / "AREA/FOO.TXT"), area + "/fOO.txt");
+}
+
 // A directory that paths were resolved in and that is then renamed to another spelling is found
 // again under its new one.
 TEST(CaseResolution, RenamedDirectoryIsResolvedAgain) {

@@ -5,9 +5,11 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <ctime>
 #include <optional>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "base/text.h"
 #include "host/posix/posix_host.h"
@@ -16,40 +18,76 @@ namespace kavren::host::native {
 
 namespace {
 
+// The names of the directory read last, kept while its status shows it unchanged: the areas of
+// one board directory are resolved without reading it once for each of them. A directory whose
+// time stamp is within the last seconds may change again unseen within its grain: it is read
+// each time.
+struct KeptNames {
+  std::string directory;
+  struct stat status;
+  bool lasting;  // its time stamp is older than the grain
+  std::vector<std::string> names;
+};
+std::optional<KeptNames> keptNames;
+
+bool sameStatus(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+         a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// The names stored in the directory, whose status is `status`; nothing when it cannot be read.
+const std::vector<std::string>* namesIn(const std::string& directory, const struct stat& status) {
+  if (keptNames && keptNames->lasting && keptNames->directory == directory &&
+      sameStatus(keptNames->status, status)) {
+    return &keptNames->names;
+  }
+  keptNames.reset();
+  DIR* stream = opendir(directory.c_str());
+  if (stream == nullptr) return nullptr;
+  constexpr std::time_t grain = 2;
+  const bool lasting = status.st_mtim.tv_sec < std::time(nullptr) - grain;
+  keptNames = KeptNames{directory, status, lasting, {}};
+  while (const dirent* entry = readdir(stream)) keptNames->names.emplace_back(entry->d_name);
+  closedir(stream);
+  return &keptNames->names;
+}
+
 // The first entry of the directory in byte order that equals `name` ignoring case; nothing when
 // none does or the directory cannot be read.
-std::optional<std::string> spellingIn(const std::string& directory, std::string_view name) {
-  DIR* stream = opendir(directory.c_str());
-  if (stream == nullptr) return std::nullopt;
+std::optional<std::string> spellingIn(const std::string& directory, const struct stat& status,
+                                      std::string_view name) {
+  const std::vector<std::string>* names = namesIn(directory, status);
+  if (names == nullptr) return std::nullopt;
   std::optional<std::string> first;
-  while (const dirent* entry = readdir(stream)) {
-    const std::string_view stored = entry->d_name;
-    if (equalIgnoringCase(stored, name) && (!first || stored < *first)) first = std::string(stored);
+  for (const std::string& stored : *names) {
+    if (equalIgnoringCase(stored, name) && (!first || stored < *first)) first = stored;
   }
-  closedir(stream);
   return first;
 }
 
 // The spelling of `name` in the directory, like findSpelling(): one look for the name as
 // written, a reading of the directory only where it does not stand so.
-std::optional<std::string> spellingAt(const std::string& directory, std::string_view name,
-                                      const std::string& written) {
+std::optional<std::string> spellingAt(const std::string& directory, const struct stat& status,
+                                      std::string_view name, const std::string& written) {
   struct stat entry;
   if (lstat(written.c_str(), &entry) == 0) return std::string(name);
-  return spellingIn(directory, name);
+  return spellingIn(directory, status, name);
 }
 
-bool isDirectory(const std::string& directory) {
+std::optional<struct stat> directoryStatus(const std::string& directory) {
   struct stat status;
-  return stat(directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  if (stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return std::nullopt;
+  return status;
 }
 
 // The spelling of `name` in the directory: as written when it exists so, else the first in byte
 // order ignoring case; nothing when neither exists. `written` is the directory joined with it.
 std::optional<std::string> findSpelling(const std::string& directory, std::string_view name,
                                         const std::string& written) {
-  if (!isDirectory(directory)) return std::nullopt;
-  return spellingAt(directory, name, written);
+  const std::optional<struct stat> status = directoryStatus(directory);
+  if (!status) return std::nullopt;
+  return spellingAt(directory, *status, name, written);
 }
 
 // The host spelling of the directories that paths were resolved in lately, by their absolute
@@ -72,13 +110,14 @@ std::optional<std::string> resolveInRemembered(const std::string& absolutePath) 
   const auto remembered = resolvedDirectories.find(absolutePath.substr(0, slash));
   if (remembered == resolvedDirectories.end()) return std::nullopt;
   const std::string& directory = remembered->second;
-  if (!isDirectory(directory)) {
+  const std::optional<struct stat> status = directoryStatus(directory);
+  if (!status) {
     resolvedDirectories.erase(remembered);
     return std::nullopt;
   }
   const std::string_view name = std::string_view(absolutePath).substr(slash + 1);
   std::string written = directory + "/" + std::string(name);
-  std::optional<std::string> spelling = spellingAt(directory, name, written);
+  std::optional<std::string> spelling = spellingAt(directory, *status, name, written);
   return spelling ? directory + "/" + *spelling : written;
 }
 
@@ -86,6 +125,7 @@ std::optional<std::string> resolveInRemembered(const std::string& absolutePath) 
 
 void forgetDirectoryNames() {
   resolvedDirectories.clear();
+  keptNames.reset();
 }
 
 std::string resolveCase(const std::string& absolutePath) {
