@@ -360,6 +360,8 @@ void closeFrom(int first) {
   // A failed allocation is the budget's end here, not the run's out-of-memory report.
   std::set_new_handler(nullptr);
   signal(SIGALRM, SIG_DFL);
+  // The zone file named once: with TZ unset every member's time converted would stat it anew.
+  setenv("TZ", ":/etc/localtime", 0);
   limitMemory();
 #ifdef M_MMAP_THRESHOLD
   // The heap is kept as it grows: handed back at each archive's end and taken again for the
