@@ -273,6 +273,21 @@ TEST(ArchiveReading, TakesTheFirstOfTwoDescriptions) {
   EXPECT_EQ(readDiz(dir / "archive"), "first\r\n");
 }
 
+// One reader serves archive after archive: each member comes whole, none with another's bytes.
+TEST(ArchiveReading, GivesEachMemberAloneWhateverCameBefore) {
+  ScratchDir dir;
+  const std::string longer(40000, 'x');
+  writeFile(dir / "short/FILE_ID.DIZ", "short\r\n");
+  writeFile(dir / "long/FILE_ID.DIZ", longer);
+  ASSERT_TRUE(shell("cd '" + dir.path() +
+                    "' && tar -cf short.tar -C short FILE_ID.DIZ && "
+                    "tar -cf long.tar -C long FILE_ID.DIZ"));
+  EXPECT_EQ(readDiz(dir / "short.tar", 4), "shor");
+  EXPECT_EQ(readDiz(dir / "long.tar"), longer);
+  EXPECT_EQ(readDiz(dir / "short.tar"), "short\r\n");
+  EXPECT_EQ(readDiz(dir / "long.tar", 5), "xxxxx");
+}
+
 TEST(ArchiveReading, ReadsAnArchiveBehindALink) {
   ScratchDir dir;
   writeFile(dir / "FILE_ID.DIZ", description);

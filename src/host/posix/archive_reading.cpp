@@ -104,13 +104,13 @@ enum class Outcome : char {
 
 struct Reading {
   Outcome outcome = Outcome::absent;
-  std::string member;
+  std::size_t size = 0;  // of the member, for `found`
 };
 
 // A read that failed for want of memory ran past the budget's limit; any other failure is a
 // damaged archive.
 Reading failed(archive* reader) {
-  return {archive_errno(reader) == ENOMEM ? Outcome::memory : Outcome::damaged, {}};
+  return {archive_errno(reader) == ENOMEM ? Outcome::memory : Outcome::damaged};
 }
 
 // Whether an archive that is one compressed stream has given more than the data budget; the
@@ -134,17 +134,15 @@ bool passOver(archive* reader, const ReadingBudget& budget) {
   return true;  // a failed read shows again in the next header
 }
 
-Reading readBytes(archive* reader, std::size_t maxBytes) {
-  Reading reading{Outcome::found, std::string(maxBytes, '\0')};
+Reading readBytes(archive* reader, char* member, std::size_t maxBytes) {
   std::size_t size = 0;
   while (size < maxBytes) {
-    la_ssize_t got = archive_read_data(reader, reading.member.data() + size, maxBytes - size);
+    la_ssize_t got = archive_read_data(reader, member + size, maxBytes - size);
     if (got < 0) return failed(reader);
     if (got == 0) break;
     size += static_cast<std::size_t>(got);
   }
-  reading.member.resize(size);
-  return reading;
+  return {Outcome::found, size};
 }
 
 // Opened without waiting, so that a FIFO at the path cannot block, and only a regular file is
@@ -163,7 +161,7 @@ int openRegularFile(const std::string& hostPath) {
   return fd;
 }
 
-Reading readMember(archive* reader, std::string_view upperName, std::size_t maxBytes,
+Reading readMember(archive* reader, std::string_view upperName, char* member, std::size_t maxBytes,
                    const ReadingBudget& budget) {
   archive_entry* entry = nullptr;
   for (std::size_t seen = 0; seen < archiveEntryLimit; ++seen) {
@@ -172,25 +170,25 @@ Reading readMember(archive* reader, std::string_view upperName, std::size_t maxB
     int status = archive_read_next_header(reader, &entry);
     if (status == ARCHIVE_EOF) return {};
     if (status != ARCHIVE_OK && status != ARCHIVE_WARN) return failed(reader);
-    if (pastData(reader, budget)) return {Outcome::data, {}};
+    if (pastData(reader, budget)) return {Outcome::data};
     if (!isRootMember(archive_entry_pathname(entry), upperName) || !isPlainFile(entry)) {
-      if (!passOver(reader, budget)) return {Outcome::data, {}};
+      if (!passOver(reader, budget)) return {Outcome::data};
       continue;
     }
     if (archive_entry_is_encrypted(entry)) return {};
-    return readBytes(reader, maxBytes);
+    return readBytes(reader, member, maxBytes);
   }
   return {};
 }
 
-Reading readArchive(int fd, std::string_view upperName, std::size_t maxBytes,
+Reading readArchive(int fd, std::string_view upperName, char* member, std::size_t maxBytes,
                     const ReadingBudget& budget) {
   ArchiveReader reader(archive_read_new(), archive_read_free);
-  if (!reader) return {Outcome::memory, {}};
+  if (!reader) return {Outcome::memory};
   for (auto* enable : formats) enable(reader.get());
   for (auto* enable : inProcessFilters()) enable(reader.get());
   if (archive_read_open_fd(reader.get(), fd, blockSize) != ARCHIVE_OK) return failed(reader.get());
-  return readMember(reader.get(), upperName, maxBytes, budget);
+  return readMember(reader.get(), upperName, member, maxBytes, budget);
 }
 
 // ---- The reader process --------------------------------------------------------------------
@@ -208,6 +206,7 @@ struct Request {
   char name[256];
 };
 
+// A reply is its head and then the member's bytes, sent in one piece.
 struct ReplyHead {
   Outcome outcome;
   std::uint64_t size;
@@ -245,16 +244,16 @@ bool readable(int socket, std::optional<std::chrono::steady_clock::time_point> d
 
 enum class Received { all, ended, late };
 
-Received receiveAll(int socket, void* bytes, std::size_t size,
-                    std::optional<std::chrono::steady_clock::time_point> deadline = {}) {
-  char* at = static_cast<char*>(bytes);
-  while (size > 0) {
+// Receives into bytes[received..room) until `wanted` bytes of them are there.
+Received receive(int socket, char* bytes, std::size_t& received, std::size_t wanted,
+                 std::size_t room,
+                 std::optional<std::chrono::steady_clock::time_point> deadline = {}) {
+  while (received < wanted) {
     if (!readable(socket, deadline)) return Received::late;
-    const ssize_t got = recv(socket, at, size, 0);
+    const ssize_t got = recv(socket, bytes + received, room - received, 0);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return Received::ended;
-    at += got;
-    size -= static_cast<std::size_t>(got);
+    received += static_cast<std::size_t>(got);
   }
   return Received::all;
 }
@@ -299,9 +298,9 @@ int receiveRequest(int socket, Request& request) {
   if (got <= 0 || header == nullptr || header->cmsg_type != SCM_RIGHTS) return -1;
   int fd;
   std::memcpy(&fd, CMSG_DATA(header), sizeof fd);
-  const auto rest = static_cast<std::size_t>(got);
-  if (receiveAll(socket, reinterpret_cast<char*>(&request) + rest, sizeof request - rest) !=
-          Received::all ||
+  auto received = static_cast<std::size_t>(got);
+  if (receive(socket, reinterpret_cast<char*>(&request), received, sizeof request,
+              sizeof request) != Received::all ||
       request.nameSize > sizeof request.name) {
     close(fd);
     return -1;
@@ -325,13 +324,17 @@ void limitMemory() {
   setrlimit(RLIMIT_AS, &limit);
 }
 
-Reading readWithin(int fd, const Request& request) {
+// The member is read into the reply after its head; the reply grows to the largest asked for
+// and is kept, so that no archive's reading allocates or clears it again.
+Reading readWithin(int fd, const Request& request, std::vector<char>& reply) {
   const std::string_view name(request.name, request.nameSize);
   const ReadingBudget budget{request.seconds, request.dataBytes};
+  const auto maxBytes = static_cast<std::size_t>(request.maxBytes);
   try {
-    return readArchive(fd, name, static_cast<std::size_t>(request.maxBytes), budget);
+    if (reply.size() < sizeof(ReplyHead) + maxBytes) reply.resize(sizeof(ReplyHead) + maxBytes);
+    return readArchive(fd, name, reply.data() + sizeof(ReplyHead), maxBytes, budget);
   } catch (const std::bad_alloc&) {
-    return {Outcome::memory, {}};
+    return {Outcome::memory};
   }
 }
 
@@ -357,6 +360,8 @@ void closeFrom(int first) {
   // A failed allocation is the budget's end here, not the run's out-of-memory report.
   std::set_new_handler(nullptr);
   signal(SIGALRM, SIG_DFL);
+  // The zone file named once: with TZ unset every member's time converted would stat it anew.
+  setenv("TZ", ":/etc/localtime", 0);
   limitMemory();
 #ifdef M_MMAP_THRESHOLD
   // The heap is kept as it grows: handed back at each archive's end and taken again for the
@@ -365,16 +370,17 @@ void closeFrom(int first) {
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
 #endif
   Request request{};
+  std::vector<char> reply(sizeof(ReplyHead));
   for (int fd; (fd = receiveRequest(kept, request)) >= 0;) {
     alarm(request.seconds == 0 ? 0 : request.seconds + 1);
-    const Reading reading = readWithin(fd, request);
+    const Reading reading = readWithin(fd, request, reply);
     alarm(0);
     close(fd);
     ReplyHead head{};  // its padding too: every byte sent is set
     head.outcome = reading.outcome;
-    head.size = reading.member.size();
-    if (!sendAll(kept, &head, sizeof head) ||
-        !sendAll(kept, reading.member.data(), reading.member.size()) ||
+    head.size = reading.size;
+    std::memcpy(reply.data(), &head, sizeof head);
+    if (!sendAll(kept, reply.data(), sizeof head + reading.size) ||
         reading.outcome == Outcome::memory) {
       break;
     }
@@ -387,26 +393,26 @@ class Reader {
  public:
   ~Reader() { dismiss(); }
 
-  // Tries a reader that may have ended since its last archive, then a fresh one.
-  Reading read(int fd, std::string_view upperName, std::size_t maxBytes,
-               const ReadingBudget& budget) {
+  // Tries a reader that may have ended since its last archive, then a fresh one. The member's
+  // bytes go to `member` when found.
+  Outcome read(int fd, std::string_view upperName, std::size_t maxBytes,
+               const ReadingBudget& budget, std::string& member) {
     Request request{maxBytes,
                     budget.dataBytes,
                     budget.seconds,
                     static_cast<std::uint32_t>(upperName.size()),
                     {}};
-    if (upperName.size() > sizeof request.name) return {};
+    if (upperName.size() > sizeof request.name) return Outcome::absent;
     std::memcpy(request.name, upperName.data(), upperName.size());
     if (socket_ < 0 || !sendRequest(socket_, fd, request)) {
       dismiss();
-      if (!start() || !sendRequest(socket_, fd, request)) return {};
+      if (!start() || !sendRequest(socket_, fd, request)) return Outcome::absent;
     }
-    Reading reading = reply(budget.seconds, maxBytes);
-    if (reading.outcome != Outcome::found && reading.outcome != Outcome::absent &&
-        reading.outcome != Outcome::data) {
+    const Outcome outcome = reply(budget.seconds, maxBytes, member);
+    if (outcome != Outcome::found && outcome != Outcome::absent && outcome != Outcome::data) {
       dismiss();
     }
-    return reading;
+    return outcome;
   }
 
  private:
@@ -435,24 +441,29 @@ class Reader {
     socket_ = -1;
   }
 
-  // A reader that ends without a reply gives nothing: it crashed on the archive.
-  Reading reply(std::uint32_t seconds, std::size_t maxBytes) {
+  // A reader that ends without a reply gives nothing: it crashed on the archive. The reply
+  // mostly comes in one receive, as it was sent in one piece.
+  Outcome reply(std::uint32_t seconds, std::size_t maxBytes, std::string& member) {
     std::optional<std::chrono::steady_clock::time_point> deadline;
     if (seconds != 0) deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    if (reply_.size() < sizeof(ReplyHead) + maxBytes) reply_.resize(sizeof(ReplyHead) + maxBytes);
+    std::size_t received = 0;
     ReplyHead head{};
-    Received received = receiveAll(socket_, &head, sizeof head, deadline);
-    Reading reading{head.outcome, {}};
-    if (received == Received::all) {
-      if (head.size > maxBytes) return {};
-      reading.member.resize(head.size);
-      received = receiveAll(socket_, reading.member.data(), head.size, deadline);
+    Received got = receive(socket_, reply_.data(), received, sizeof head, reply_.size(), deadline);
+    if (got == Received::all) {
+      std::memcpy(&head, reply_.data(), sizeof head);
+      if (head.size > maxBytes) return Outcome::absent;
+      const std::size_t size = sizeof head + static_cast<std::size_t>(head.size);
+      got = receive(socket_, reply_.data(), received, size, size, deadline);
     }
-    if (received == Received::late) return {Outcome::time, {}};
-    if (received == Received::ended) return {};
-    return reading;
+    if (got == Received::late) return Outcome::time;
+    if (got == Received::ended) return Outcome::absent;
+    member.assign(reply_.data() + sizeof head, static_cast<std::size_t>(head.size));
+    return head.outcome;
   }
 
   int socket_ = -1;
+  std::vector<char> reply_;  // kept for the next archive
 };
 
 }  // namespace
@@ -468,11 +479,12 @@ Result<std::optional<std::string>, Overrun> readRootMember(const std::string& ho
   static Reader reader;
   const int fd = openRegularFile(hostPath);
   if (fd < 0) return std::optional<std::string>();
-  Reading reading = reader.read(fd, upperName, maxBytes, budget);
+  std::string member;
+  const Outcome outcome = reader.read(fd, upperName, maxBytes, budget, member);
   close(fd);
-  switch (reading.outcome) {
+  switch (outcome) {
     case Outcome::found:
-      return std::optional<std::string>(std::move(reading.member));
+      return std::optional<std::string>(std::move(member));
     case Outcome::time:
       return Overrun::time;
     case Outcome::data:
