@@ -42,8 +42,10 @@ TITLES = {"w1": "W1 steady board", "w2": "W2 one big area, nothing lost",
           "w2r": "W2r one big area, one entry lost", "w3": "W3 new archives", "w4": "W4 intake",
           "w5": "W5 built-in reader"}
 RATIO_GOALS = {"w1": 1.2, "w2": 1.5, "w2r": 1.5, "w3": 1.2, "w4": 1.2, "w5": 1.5}
-SCALE_GOAL = 1.3
-MEMORY_GOAL_MIB = 64
+SCALE_GOAL = 1.0
+# Peak memory: at most this many bytes per file of the board's largest area, plus a base.
+MEMORY_BYTES_PER_FILE = 64
+MEMORY_BASE_MIB = 8
 SHORT_RUN_SECONDS = 0.2  # runs shorter than this are repeated more often
 SHORT_RUN_COUNT = 15
 BUSY_DISK_MIB = 1024
@@ -294,22 +296,37 @@ def busy_cells(result, name):
     return [busy_text(kavren), busy_text(floor), f"{ratio:.2f}"]
 
 
+def largest_area(name, meta):
+    """The files of the board's largest area; W4's `files` are its announcements, and its areas
+    hold the files they announce."""
+    files = meta["expect"]["entries"] if name == "w4" else meta["files"]
+    return -(-files // meta["areas"])
+
+
+def memory_goal(largest):
+    """The peak memory goal in MiB for a board whose largest area holds `largest` files."""
+    return MEMORY_BASE_MIB + MEMORY_BYTES_PER_FILE * largest / 2**20
+
+
+def memory_verdict(peak_mib, largest):
+    goal = memory_goal(largest)
+    return f"memory <= {goal:.1f} MiB: {verdict(peak_mib, goal)}"
+
+
 def workload_rows(results, busy_disk):
     busy_columns = ["kavren, busy disk>", "floor, busy disk>", "ratio, busy disk>"]
     rows = table_head("workload", "files>", "runs>", "kavren median>", "spread>", "floor median>",
                       "spread>", "ratio>", *(busy_columns if busy_disk else []), "goal",
                       "kavren peak memory>")
-    for name, files, result in results:
+    for name, files, largest, result in results:
         label = labelled(TITLES[name], result)
         if label is None:
             rows.append(f"| {TITLES[name]} | {files:,} | failed: {result['failed']} |")
             continue
         kavren, floor = result["medians"]["kavren"], result["medians"]["floor"]
         ratio = kavren / floor
-        goal = f"<= {RATIO_GOALS[name]}: {verdict(ratio, RATIO_GOALS[name])}"
-        if name.startswith("w2"):
-            goal += f"; memory <= {MEMORY_GOAL_MIB} MiB: "
-            goal += verdict(result["peak_mib"], MEMORY_GOAL_MIB)
+        goal = f"<= {RATIO_GOALS[name]}: {verdict(ratio, RATIO_GOALS[name])}; "
+        goal += memory_verdict(result["peak_mib"], largest)
         busy = busy_cells(result, "floor") if busy_disk else []
         rows.append(table_row(label, f"{files:,}", str(result["runs"]), f"{kavren:.3f} s",
                               spread(result, "kavren"), f"{floor:.3f} s", spread(result, "floor"),
@@ -322,7 +339,7 @@ def other_floor_rows(results, busy_disk):
     busy_columns = ["kavren, busy disk>", "its busy disk>", "kavren to it, busy disk>"]
     rows = table_head("workload", "program", "median>", "spread>", "to floor>", "kavren median>",
                       "kavren to it>", *(busy_columns if busy_disk else []))
-    for name, _, result in results:
+    for name, _, _, result in results:
         if "failed" in result:
             continue
         medians = result["medians"]
@@ -365,7 +382,7 @@ def scale_rows(results):
     if large >= 1_000_000:
         memory = last["peak_mib"]
         rows.append(f"Peak memory at {large:,} files: {memory:.1f} MiB "
-                    f"(goal <= {MEMORY_GOAL_MIB} MiB: {verdict(memory, MEMORY_GOAL_MIB)})")
+                    f"({memory_verdict(memory, large // results[-1][1])})")
     return rows
 
 
@@ -414,7 +431,7 @@ def main():
         log(f"{TITLES[name]}:")
         cached = CachedBoard(boards, name, sizes[name], args.seed, kavren)
         result = attempt(cached, programs, runs, args.warmup, busy_runs)
-        workloads.append((name, cached.meta["files"], result))
+        workloads.append((name, cached.meta["files"], largest_area(name, cached.meta), result))
     if "scale" in chosen:
         for files in QUICK_SCALE if args.quick else FULL_SCALE:
             log(f"Scaling, W1 at {files} files:")
@@ -436,7 +453,7 @@ def main():
     if args.results:
         with open(args.results, "w") as out:
             out.write(text)
-    right = all(result["right"] for _, _, result in workloads + scaling)
+    right = all(result[-1]["right"] for result in workloads + scaling)
     return 0 if right else 1
 
 
