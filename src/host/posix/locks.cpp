@@ -88,7 +88,10 @@ Locking lockFile(int directory, std::string_view name, std::uint32_t patience, i
   struct flock request {};
   request.l_type = native::previewing() ? F_RDLCK : F_WRLCK;
   request.l_whence = SEEK_SET;
-  for (;;) {
+  // Each turn follows a holder's release; a file system whose open file never matches its name
+  // would turn for ever, and is used unlocked instead.
+  constexpr int turns = 100;
+  for (int turn = 0; turn < turns; ++turn) {
     fd = openLockFile(directory);
     if (fd < 0) return Locking::unlockable;
     while (fcntl(fd, F_SETLK, &request) != 0) {
@@ -112,6 +115,8 @@ Locking lockFile(int directory, std::string_view name, std::uint32_t patience, i
     if (stillNamed(directory, fd)) return Locking::locked;
     close(fd);
   }
+  fd = -1;
+  return Locking::unlockable;
 }
 
 // The holder's part of the release: the lock file goes while it is still locked, so that no
