@@ -75,8 +75,8 @@ class FilesBbsCheck {
     const auto name = entryName(tested);
     if (!name) return true;
     std::optional<host::DirectoryEntry> found;
-    missing_ = upperCase(*name) == upperCase(tempName) ||
-               !listedFileExists(listing_, directory_, *name, found);
+    missing_ =
+        equalIgnoringCase(*name, tempName) || !listedFileExists(listing_, directory_, *name, found);
     if (missing_ && settings_.killMissed) ++dropped_;
     if (!missing_) return listed_.add(*name, found);
     if (settings_.logMissed) {

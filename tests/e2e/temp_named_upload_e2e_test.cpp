@@ -44,6 +44,20 @@ TEST_P(TempNamedUploadE2e, EnteredOnceAndKeptByRewrites) {
   }
 }
 
+// An entry under the temporary list's name whose file is gone is dropped like any other: the
+// temporary list that the rewrite makes under that name is no file it names.
+TEST_P(TempNamedUploadE2e, EntryOfTheTemporaryListsNameIsDroppedWhenItsFileIsGone) {
+  board.listAreas({"area1"});
+  board.writeSettings("KILLMISSED Yes\r\n");
+  board.writeArchivers("");
+  writeFile(area("FILES.BBS"), "GONE.ZIP gone\r\n$kavren$.tmp stale\r\nA.ZIP    kept\r\n");
+  writeFile(area("A.ZIP"), "");
+
+  EXPECT_EQ(board.run().status, 0);
+  EXPECT_EQ(readFile(area("FILES.BBS")), "A.ZIP    kept\r\n");
+  EXPECT_FALSE(exists(area("$KAVREN$.TMP")));
+}
+
 // A killed run's temporary list begins as the list does: it goes and gets no entry.
 TEST_P(TempNamedUploadE2e, KilledRunsTemporaryListGoes) {
   board.listAreas({"area1"});
