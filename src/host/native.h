@@ -30,7 +30,7 @@ void stopBySignal(int signal, int interrupt);
 void flushOutput();
 // runCommand's host part: starts the interpreter at its host path with the argument text, as
 // runCommand describes it, and waits for it.
-Result<CommandRun> runInterpreter(const std::string& program, std::string_view argumentText,
+Result<CommandRun> runInterpreter(std::string program, std::string_view argumentText,
                                   const CommandPlace& place);
 // Sets standard output to go out line by line (to a terminal) or in large writes, and to be
 // written out at exit.

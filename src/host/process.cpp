@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include "host/build.h"
 #include "host/native.h"
@@ -15,9 +16,9 @@ Result<CommandRun> runCommand(std::string_view interpreter, std::string_view arg
                               const CommandPlace& place) {
   native::flushOutput();
   if (argumentText.size() > build::commandTextLimit()) return CommandRun{CommandEnd::tooLong};
-  const std::string program = interpreter.empty() ? std::string() : hostPath(interpreter);
+  std::string program = interpreter.empty() ? std::string() : hostPath(interpreter);
   if (program.empty()) return Failure{ENOENT};
-  Result<CommandRun> run = native::runInterpreter(program, argumentText, place);
+  Result<CommandRun> run = native::runInterpreter(std::move(program), argumentText, place);
   native::checkInterrupt();
   return run;
 }

@@ -50,30 +50,27 @@ enum class Locking {
   taken,       // another holder kept it for all the wait
 };
 
-// The lock file, opened without following a link or waiting on a FIFO; -1 when it cannot be
-// had, also when it is no regular file. A preview makes no file: it only waits for a run that
-// holds one.
-int openLockFile(int directory) {
+// The lock file, opened without following a link or waiting on a FIFO, and its status; -1 when
+// it cannot be had, also when it is no regular file. A preview makes no file: it only waits for
+// a run that holds one.
+int openLockFile(int directory, struct stat& opened) {
   const int flags = native::previewing() ? O_RDONLY : O_RDWR | O_CREAT;
   const int fd = native::retryInterrupted([&] {
     return openat(directory, lockFileName.data(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                   0600);
   });
-  struct stat status;
-  if (fd >= 0 && (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+  if (fd >= 0 && (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))) {
     close(fd);
     return -1;
   }
   return fd;
 }
 
-// Whether the lock file open as `fd` still stands under its name: a holder removes it before it
-// lets go, and a lock of the removed file keeps out no one.
-bool stillNamed(int directory, int fd) {
-  struct stat opened;
+// Whether the lock file opened as `opened` still stands under its name: a holder removes it
+// before it lets go, and a lock of the removed file keeps out no one.
+bool stillNamed(int directory, const struct stat& opened) {
   struct stat named;
-  return fstat(fd, &opened) == 0 &&
-         fstatat(directory, lockFileName.data(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+  return fstatat(directory, lockFileName.data(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
          sameFile(opened, named);
 }
 
@@ -92,7 +89,8 @@ Locking lockFile(int directory, std::string_view name, std::uint32_t patience, i
   // would turn for ever, and is used unlocked instead.
   constexpr int turns = 100;
   for (int turn = 0; turn < turns; ++turn) {
-    fd = openLockFile(directory);
+    struct stat opened;
+    fd = openLockFile(directory, opened);
     if (fd < 0) return Locking::unlockable;
     while (fcntl(fd, F_SETLK, &request) != 0) {
       if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
@@ -112,7 +110,7 @@ Locking lockFile(int directory, std::string_view name, std::uint32_t patience, i
       }
       nanosleep(&pause, nullptr);
     }
-    if (stillNamed(directory, fd)) return Locking::locked;
+    if (stillNamed(directory, opened)) return Locking::locked;
     close(fd);
   }
   fd = -1;

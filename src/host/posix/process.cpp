@@ -186,12 +186,11 @@ int spawnLimited(pid_t& child, const std::string& program,
 
 namespace native {
 
-Result<CommandRun> runInterpreter(const std::string& program, std::string_view argumentText,
+Result<CommandRun> runInterpreter(std::string program, std::string_view argumentText,
                                   const CommandPlace& place) {
-  std::string programPath = program;
   std::string command = shellCommand(argumentText);
   std::string option = "-c";
-  char* argv[] = {programPath.data(), option.data(), command.data(), nullptr};
+  char* argv[] = {program.data(), option.data(), command.data(), nullptr};
   const std::string directory(place.directory);
 
   posix_spawn_file_actions_t actions;

@@ -34,7 +34,7 @@ HANDLE inheritable(DWORD stream) {
 
 namespace native {
 
-Result<CommandRun> runInterpreter(const std::string& program, std::string_view argumentText,
+Result<CommandRun> runInterpreter(std::string program, std::string_view argumentText,
                                   const CommandPlace& place) {
   std::string commandLine = commandLineOf(program, argumentText);
   const std::string directory(place.directory);
