@@ -53,17 +53,13 @@ const std::vector<std::string>* namesIn(const std::string& directory, const stru
   return &keptNames->names;
 }
 
-// The first entry of the directory in byte order that equals `name` ignoring case; nothing when
-// none does or the directory cannot be read.
+// The spelling of `name` among the directory's names; nothing when none or the directory cannot
+// be read.
 std::optional<std::string> spellingIn(const std::string& directory, const struct stat& status,
                                       std::string_view name) {
   const std::vector<std::string>* names = namesIn(directory, status);
   if (names == nullptr) return std::nullopt;
-  std::optional<std::string> first;
-  for (const std::string& stored : *names) {
-    if (equalIgnoringCase(stored, name) && (!first || stored < *first)) first = stored;
-  }
-  return first;
+  return spellingAmong(*names, name);
 }
 
 // The spelling of `name` in the directory, like findSpelling(): one look for the name as
@@ -122,6 +118,16 @@ std::optional<std::string> resolveInRemembered(const std::string& absolutePath) 
 }
 
 }  // namespace
+
+std::optional<std::string> spellingAmong(const std::vector<std::string>& names,
+                                         std::string_view name) {
+  const std::string* found = nullptr;
+  for (const std::string& stored : names) {
+    if (stored == name) return stored;
+    if (equalIgnoringCase(stored, name) && (found == nullptr || stored < *found)) found = &stored;
+  }
+  return found != nullptr ? std::optional<std::string>(*found) : std::nullopt;
+}
 
 void forgetDirectoryNames() {
   resolvedDirectories.clear();

@@ -40,6 +40,10 @@ std::optional<std::string> writtenPath(std::string_view path);
 
 // The absolute host path with every existing component spelled as it stands on disk.
 std::string resolveCase(const std::string& absolutePath);
+// The spelling of `name` among a directory's names: exactly as written, else the first in byte
+// order that differs only in letter case; nothing when none does.
+std::optional<std::string> spellingAmong(const std::vector<std::string>& names,
+                                         std::string_view name);
 // Forgets the directories that paths were resolved in: a command kavren ran may have changed
 // any of them.
 void forgetDirectoryNames();

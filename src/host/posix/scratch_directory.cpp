@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "base/text.h"
 #include "host/native.h"
 #include "host/posix/posix_host.h"
 #include "host/scratch_directory.h"
@@ -155,17 +154,6 @@ std::optional<std::string> madeUnder(const std::string& parent) {
   return path;
 }
 
-// The spelling of `name` the directory holds: exactly as written, else the first in byte order
-// that differs only in letter case.
-std::optional<std::string> spellingIn(int directory, std::string_view name) {
-  std::optional<std::string> found;
-  for (std::string& entry : namesIn(directory)) {
-    if (entry == name) return entry;
-    if (equalIgnoringCase(entry, name) && (!found || entry < *found)) found = std::move(entry);
-  }
-  return found;
-}
-
 bool plain(const struct stat& status) {
   return S_ISREG(status.st_mode) && status.st_nlink == 1;
 }
@@ -210,7 +198,7 @@ ScratchDirectory::~ScratchDirectory() {
 
 Result<int> ScratchDirectory::openPlainFile(std::string_view name) const {
   const int directory = static_cast<int>(handle_);
-  const std::optional<std::string> spelling = spellingIn(directory, name);
+  const std::optional<std::string> spelling = native::spellingAmong(namesIn(directory), name);
   if (!spelling) return Failure{ENOENT};
   // Looked at before it is opened: opening a device or a FIFO can act or wait.
   const std::optional<struct stat> before = entryStatus(directory, *spelling);
